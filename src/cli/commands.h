@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velk::cli {
+
+using Arguments = std::vector<std::string>;
+
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+struct Command {
+  std::string_view name;
+  int (*run)(const Arguments& args);
+};
+
+// Every top-level command of the program.
+std::span<const Command> commands();
+
+int config_command(const Arguments& args);
+
+}  // namespace velk::cli

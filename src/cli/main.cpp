@@ -1,0 +1,30 @@
+#include <iostream>
+#include <string_view>
+
+#include "cli/commands.h"
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "Usage: velk COMMAND ...\n"
+    "\n"
+    "Commands:\n"
+    "  config read [FILE]     print a configuration text (file or standard input) as a JSON document\n"
+    "  config write [FILE]    print a JSON document (file or standard input) as configuration text\n"
+    "\n"
+    "'velk COMMAND --help' describes a command.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const velk::cli::Arguments args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? std::cerr : std::cout) << USAGE;
+    return args.empty() ? velk::cli::EXIT_USAGE : velk::cli::EXIT_OK;
+  }
+  for (const auto& command : velk::cli::commands()) {
+    if (args[0] == command.name) return command.run(velk::cli::Arguments(args.begin() + 1, args.end()));
+  }
+  std::cerr << "velk: unknown command '" << args[0] << "'\n\n" << USAGE;
+  return velk::cli::EXIT_USAGE;
+}

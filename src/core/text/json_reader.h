@@ -1,0 +1,24 @@
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+#include "core/text/json.h"
+
+namespace velk::text {
+
+class JsonSyntaxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct JsonReadOptions {
+  // Accept the literals NaN, Infinity and -Infinity as reals (argument lists may hold them).
+  bool allow_non_finite = false;
+};
+
+// Reads one JSON value that fills the whole text (white space around it allowed). Member order is kept;
+// a number without fraction or exponent is an integer when it fits 64 bits, else a real.
+Json read_json(std::string_view text, JsonReadOptions options = {});
+
+}  // namespace velk::text
