@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/text/json.h"
+
+// Reading the values handed to the encoders; each failure is an OpenThermError naming what was wrong.
+namespace velk::opentherm::detail {
+
+// An integer, a truth value or a real with a whole value.
+std::int64_t whole_number(const Json& value);
+
+// Any number or truth value as a double.
+double real_number(const Json& value);
+
+// A map's member; a value that is no map, or a map without the key, fails.
+const Json& member(const Json& value, std::string_view key);
+
+// The two elements of a pair.
+const Json& pair_element(const Json& value, std::size_t index);
+
+}  // namespace velk::opentherm::detail
