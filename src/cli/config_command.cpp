@@ -1,12 +1,66 @@
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 #include "cli/commands.h"
+#include "cli/input_files.h"
+#include "core/parser/config_document.h"
+#include "core/parser/conversion_error.h"
+#include "core/text/cp1251.h"
+#include "core/text/json_reader.h"
+#include "core/text/json_writer.h"
 
 namespace velk::cli {
+namespace {
 
-int config_command(const Arguments&) {
-  std::cerr << "not yet\n";
-  return EXIT_FAILED;
+constexpr std::string_view USAGE =
+    "Usage: velk config read [FILE]\n"
+    "       velk config write [FILE]\n"
+    "\n"
+    "read   Reads a configuration text (UTF-8, or Windows-1251) from FILE or standard input and prints\n"
+    "       the configuration document as JSON on one line.\n"
+    "write  Reads a configuration document as JSON (UTF-8) from FILE or standard input and prints the\n"
+    "       configuration text in Windows-1251 with CR LF line ends.\n"
+    "\n"
+    "A text or document that cannot be converted prints one line on standard error and exits 1.\n";
+
+int read_config(const std::optional<std::string>& path) {
+  const std::string text = text::decode_config_file(read_input(path));
+  const auto result = parser::config_dict_from_text(text);
+  std::cout << text::to_page_json(result.document) << '\n';
+  return EXIT_OK;
+}
+
+int write_config(const std::optional<std::string>& path) {
+  Json document;
+  try {
+    document = text::read_json(read_input(path));
+  } catch (const text::JsonSyntaxError& e) {
+    throw parser::ConversionError(std::string("the document is not valid JSON: ") + e.what());
+  }
+  const std::string bytes = text::cp1251_encode(parser::config_dict_to_text(document));
+  std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return EXIT_OK;
+}
+
+}  // namespace
+
+int config_command(const Arguments& args) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << USAGE;
+    return EXIT_OK;
+  }
+  if (args.empty() || args.size() > 2 || (args[0] != "read" && args[0] != "write")) {
+    std::cerr << USAGE;
+    return EXIT_USAGE;
+  }
+  const std::optional<std::string> path = args.size() == 2 ? std::optional(args[1]) : std::nullopt;
+  try {
+    return args[0] == "read" ? read_config(path) : write_config(path);
+  } catch (const std::exception& e) {
+    std::cerr << "velk config " << args[0] << ": " << e.what() << '\n';
+    return EXIT_FAILED;
+  }
 }
 
 }  // namespace velk::cli

@@ -1,0 +1,102 @@
+#include "core/parser/arguments.h"
+
+#include "core/parser/conversion_error.h"
+#include "core/text/json_reader.h"
+#include "core/text/json_writer.h"
+
+namespace velk::parser {
+namespace {
+
+// U+030A (combining ring above) stands in for an escaped quote while the quoting is swapped.
+constexpr std::string_view PLACEHOLDER = "\xCC\x8A";
+
+bool placeholder_at(std::string_view text, std::size_t i) { return text.compare(i, 2, PLACEHOLDER) == 0; }
+
+// Swaps apostrophe quoting for JSON's double quotes in one pass; see encode for the reverse.
+std::string to_json_quoting(std::string_view text) {
+  std::string cleaned;
+  cleaned.reserve(text.size());
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20) cleaned += c;
+  }
+  std::string out;
+  out.reserve(cleaned.size() + 2);
+  out += '[';
+  for (std::size_t i = 0; i < cleaned.size(); ++i) {
+    const char c = cleaned[i];
+    if (c == '\\' && i + 1 < cleaned.size() && cleaned[i + 1] == '\'') {
+      out += '\'';
+      ++i;
+    } else if (c == '"') {
+      out += "\\\"";
+    } else if (c == '\'') {
+      out += '"';
+    } else if (placeholder_at(cleaned, i)) {
+      out += '\'';
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  out += ']';
+  return out;
+}
+
+// Appends compact JSON text with its quoting swapped to apostrophes.
+void append_apostrophe_quoted(std::string& out, std::string_view json) {
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c == '\\' && i + 1 < json.size() && json[i + 1] == '"') {
+      out += '"';
+      ++i;
+    } else if (c == '\'') {
+      out += "\\'";
+    } else if (c == '"') {
+      out += '\'';
+    } else if (placeholder_at(json, i)) {
+      out += '"';
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+}
+
+void append_element(std::string& out, const Json& value, std::string& scratch) {
+  scratch.clear();
+  text::write_json(scratch, value, text::JsonStyle::compact);
+  append_apostrophe_quoted(out, scratch);
+}
+
+}  // namespace
+
+Json decode_arguments(std::string_view text) {
+  try {
+    return text::read_json(to_json_quoting(text), {.allow_non_finite = true});
+  } catch (const text::JsonSyntaxError& e) {
+    throw ConversionError(std::string("argument list does not decode: ") + e.what());
+  }
+}
+
+std::string encode_arguments(const Json& list) {
+  std::string out;
+  std::string scratch;
+  bool first = true;
+  for (const auto& value : list) {
+    if (!first) out += ',';
+    first = false;
+    append_element(out, value, scratch);
+  }
+  return out;
+}
+
+void append_encoded_arguments(std::string& out, const Json& first, const Json& rest) {
+  std::string scratch;
+  append_element(out, first, scratch);
+  for (const auto& value : rest) {
+    out += ',';
+    append_element(out, value, scratch);
+  }
+}
+
+}  // namespace velk::parser

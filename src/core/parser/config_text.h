@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/parser/config_line.h"
+
+namespace velk::parser {
+
+struct ParsedLine {
+  std::size_t line_number = 0;  // 1-based, counting blank lines too
+  std::string text;             // trimmed
+  ConfigLine line;
+};
+
+// Calls `visit(line_number, trimmed_text)` for every line of the text that is not blank. Lines end at LF,
+// CR, CR LF and the other Unicode line boundaries; white space includes the no-break spaces.
+template <class Visitor>
+void for_each_trimmed_line(std::string_view text, Visitor&& visit);
+
+// Every non-blank line of a configuration text, trimmed and classified, in text order.
+std::vector<ParsedLine> parse_config(std::string_view text);
+
+// Code points of the white space trimmed from configuration lines.
+bool is_config_space(char32_t cp);
+bool is_line_boundary(char32_t cp);
+
+std::string_view trim_config_space(std::string_view text);
+
+}  // namespace velk::parser
+
+#include "core/parser/config_text_impl.h"

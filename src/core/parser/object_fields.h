@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/parser/config_line.h"
+#include "core/parser/value_rules.h"
+
+// The building blocks of the object converters, so that each converter reads like its field table:
+//
+//   ObjectReader in(args);                       ObjectWriter out(object, TYPE_CODE);
+//   in.field("name", 0);                         out.field("name");
+//   in.field("start_delay", 2, ms_of_integer);   out.field("start_delay", rule::milliseconds_write);
+//   in.field_or("position", 9, 0);               out.field_or("position", 0);
+//   in.rest(10);                                 out.rest();
+//   return in.take();                            return out.take();
+//
+// A failure names the argument position or the key; the document layer adds the type and object id.
+namespace velk::parser {
+
+class ObjectReader {
+ public:
+  explicit ObjectReader(const Json& args) : args_(args) {}
+
+  // A required argument: a list too short for it fails.
+  ObjectReader& field(std::string_view key, std::size_t index, rule::Rule read = rule::pass);
+  // An argument with a default (get_value): the rule applies to whatever get_value gives.
+  ObjectReader& field_or(std::string_view key, std::size_t index, const Json& fallback,
+                         rule::Rule read = rule::pass);
+  // A key computed by the converter itself.
+  ObjectReader& set(std::string_view key, Json value);
+  // Keeps the arguments from `start` on under "rest" (nothing when there are none).
+  ObjectReader& rest(std::size_t start);
+
+  // The argument at `index`; fails naming `key` when the list is too short.
+  const Json& required(std::size_t index, std::string_view key) const;
+  Json optional(std::size_t index, const Json& fallback = nullptr) const { return get_value(args_, index, fallback); }
+  std::size_t size() const { return args_.size(); }
+  const Json& args() const { return args_; }
+
+  // Runs `convert` and prefixes any failure with the argument position and key.
+  template <class Convert>
+  Json converted(std::size_t index, std::string_view key, Convert&& convert) const;
+
+  Json take() { return std::move(object_); }
+
+ private:
+  const Json& args_;
+  Json object_ = Json::object();
+};
+
+class ObjectWriter {
+ public:
+  // Reads the object's `id` (required, a non-negative integer).
+  ObjectWriter(const Json& object, std::int64_t type_code);
+
+  // A required key.
+  ObjectWriter& field(std::string_view key, rule::Rule write = rule::pass);
+  // A key with a default: an absent key writes `fallback` as it is; a present one goes through the rule.
+  ObjectWriter& field_or(std::string_view key, const Json& fallback, rule::Rule write = rule::pass);
+  // An argument computed by the converter itself.
+  ObjectWriter& push(Json argument);
+  // Appends the elements of the object's "rest" (none when absent).
+  ObjectWriter& rest();
+
+  const Json& required(std::string_view key) const;
+  // nullptr when the key is absent.
+  const Json* find(std::string_view key) const;
+  const Json& object() const { return object_; }
+
+  template <class Convert>
+  Json converted(std::string_view key, Convert&& convert) const;
+
+  ObjectLine take() { return std::move(line_); }
+
+ private:
+  const Json& object_;
+  ObjectLine line_;
+};
+
+// Prefixes failures of one field with where they happened.
+[[noreturn]] void rethrow_for_argument(std::size_t index, std::string_view key);
+[[noreturn]] void rethrow_for_key(std::string_view key);
+
+template <class Convert>
+Json ObjectReader::converted(std::size_t index, std::string_view key, Convert&& convert) const {
+  try {
+    return convert();
+  } catch (...) {
+    rethrow_for_argument(index, key);
+  }
+}
+
+template <class Convert>
+Json ObjectWriter::converted(std::string_view key, Convert&& convert) const {
+  try {
+    return convert();
+  } catch (...) {
+    rethrow_for_key(key);
+  }
+}
+
+}  // namespace velk::parser

@@ -1,0 +1,356 @@
+#include "core/parser/settings.h"
+
+#include <array>
+#include <vector>
+
+#include "core/parser/arguments.h"
+#include "core/parser/conversion_error.h"
+#include "core/parser/value_rules.h"
+#include "core/text/json_writer.h"
+#include "core/text/utf8.h"
+
+namespace velk::parser {
+namespace {
+
+constexpr std::size_t STOCK_TITLE_LIMIT = 200;
+
+// Splits at every single space; two spaces in a row give an empty part between them.
+std::vector<std::string> split_spaces(std::string_view value) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t space = value.find(' ', start);
+    parts.emplace_back(value.substr(start, space - start));
+    if (space == std::string_view::npos) return parts;
+    start = space + 1;
+  }
+}
+
+std::vector<std::string> split_at_least(std::string_view value, std::size_t count, std::string_view setting) {
+  auto parts = split_spaces(value);
+  if (parts.size() < count) {
+    throw ConversionError("setting " + std::string(setting) + " needs " + std::to_string(count) +
+                          " space-separated parts");
+  }
+  return parts;
+}
+
+Json arguments_at_least(std::string_view value, std::size_t count, std::string_view setting) {
+  Json list = decode_arguments(value);
+  if (list.size() < count) {
+    throw ConversionError("setting " + std::string(setting) + " needs " + std::to_string(count) + " elements");
+  }
+  return list;
+}
+
+std::int64_t integer_value(std::string_view value) { return integer_of(Json(std::string(value))); }
+
+Json& map_key(SettingSink& document, std::string_view name) {
+  Json& slot = document.key(name);
+  if (!slot.is_object()) slot = Json::object();
+  return slot;
+}
+
+// Python-like truth: false, 0, the empty text, null and empty lists or maps are false.
+bool truthy(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return false;
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::string: return !value.get_ref<const std::string&>().empty();
+    case Json::value_t::array:
+    case Json::value_t::object: return !value.empty();
+    default: return !equals_number(value, 0);
+  }
+}
+
+void read_device(SettingSink& doc, std::string_view value) {
+  const auto parts = split_at_least(value, 3, "7");
+  doc.key("device") = Json{{"name", parts[0]}, {"hardware", parts[1]}, {"firmware", parts[2]}};
+}
+
+void read_gsm(SettingSink& doc, std::string_view value) {
+  const auto parts = split_at_least(value, 2, "12");
+  Json& gsm = map_key(doc, "gsm_settings");
+  gsm["ussd"] = parts[0];
+  gsm["threshold"] = parts[1];
+}
+
+void read_port_rs485(SettingSink& doc, std::string_view value) {
+  const Json list = arguments_at_least(value, 4, "124");
+  doc.key("port_rs485") = Json{{"setting_register", list[0]},
+                               {"speed", list[1]},
+                               {"stop_byte_count", list[2]},
+                               {"parity_check", list[3]}};
+}
+
+void read_login(SettingSink& doc, std::string_view value) {
+  const auto parts = split_at_least(value, 2, "202");
+  doc.key("login") = parts[0];
+  doc.key("password") = parts[1];
+}
+
+void read_notification(SettingSink& doc, std::string_view value) {
+  const std::int64_t notification = integer_value(value);
+  map_key(doc, "gsm_settings")["notification"] = notification == 0 ? Json(nullptr) : Json(notification);
+}
+
+void read_service_contact(SettingSink& doc, std::string_view value) {
+  const auto parts = split_at_least(value, 2, "207");
+  const std::int64_t packed = integer_value(parts[1]);
+  Json date = nullptr;
+  if (packed != 0) {
+    date = Json{{"year", 2000 + (packed >> 9)}, {"month", (packed >> 5) & 15}, {"day", packed & 31}};
+  }
+  doc.key("service_contact") = Json{{"phone", parts[0]}, {"date", std::move(date)}};
+}
+
+void read_wifi(SettingSink& doc, std::string_view value) {
+  const Json list = arguments_at_least(value, 3, "208");
+  doc.key("wifi_settings") =
+      Json{{"netname", list[0]}, {"pass", list[1]}, {"is_enabled", number_of(list[2]) > 0}};
+}
+
+void read_reserve_battery(SettingSink& doc, std::string_view value) {
+  const Json list = arguments_at_least(value, 1, "209");
+  doc.key("use_reserve_battery") = equals_number(list[0], 1);
+}
+
+void read_stockconfig(SettingSink& doc, std::string_view value) {
+  const Json list = decode_arguments(value);
+  if (list.size() < 3) return;
+  doc.key("stockconfig") = Json{{"id", list[0]}, {"title", list[1]}, {"version", list[2]}};
+}
+
+void read_server_settings(SettingSink& doc, std::string_view value) {
+  const Json list = decode_arguments(value);
+  const std::int64_t flags = list.empty() ? 0 : integer_of(list[0]);
+  doc.key("server_settings") = Json{{"show_control_devices_state", (flags & 1) != 0}};
+}
+
+using Reader = void (*)(SettingSink&, std::string_view);
+
+struct SettingRule {
+  std::int64_t id;
+  Reader read;
+};
+
+template <const char* Key>
+void read_text(SettingSink& doc, std::string_view value) {
+  doc.key(Key) = std::string(value);
+}
+
+template <const char* Key>
+void read_integer(SettingSink& doc, std::string_view value) {
+  doc.key(Key) = integer_value(value);
+}
+
+constexpr char TIMEZONE[] = "timezone";
+constexpr char DIAG_INTERFACE[] = "t591_diag_interface";
+constexpr char DIAG_PARAMS[] = "t591_diag_available_params";
+constexpr char SERVERS[] = "servers";
+constexpr char PORT[] = "port";
+constexpr char APN[] = "apn";
+constexpr char USBPASSWORD[] = "usbpassword";
+constexpr char SUBNET[] = "local_subnet_name";
+
+constexpr std::array<SettingRule, 18> READERS = {{
+    {7, read_device},
+    {12, read_gsm},
+    {36, read_integer<TIMEZONE>},
+    {124, read_port_rs485},
+    {180, read_integer<DIAG_INTERFACE>},
+    {181, read_integer<DIAG_PARAMS>},
+    {200, read_text<SERVERS>},
+    {201, read_integer<PORT>},
+    {202, read_login},
+    {203, read_text<APN>},
+    {204, read_text<USBPASSWORD>},
+    {206, read_notification},
+    {207, read_service_contact},
+    {208, read_wifi},
+    {209, read_reserve_battery},
+    {211, read_stockconfig},
+    {212, read_server_settings},
+    {214, read_text<SUBNET>},
+}};
+
+// ---- writing ----
+
+const Json* member(const Json& map, std::string_view key) {
+  if (!map.is_object()) return nullptr;
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : &*it;
+}
+
+const Json& required_member(const Json& map, std::string_view key, std::string_view where) {
+  const Json* value = member(map, key);
+  if (value == nullptr) throw ConversionError(std::string(where) + " lacks the key '" + std::string(key) + "'");
+  return *value;
+}
+
+// The text form of a setting value: a text as it is, numbers in their usual forms, anything else as its
+// compact JSON text.
+std::string text_form(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  return text::to_compact_json(value);
+}
+
+void emit_setting(const std::function<void(const ConfigLine&)>& emit, std::int64_t id, std::string value) {
+  emit(SettingLine{id, std::move(value)});
+}
+
+void write_device(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* device = member(doc, "device");
+  if (device == nullptr) return;
+  const Json* name = member(*device, "name");
+  const Json* hardware = member(*device, "hardware");
+  const Json* firmware = member(*device, "firmware");
+  emit_setting(emit, 7,
+               (name ? text_form(*name) : "") + " " + (hardware ? text_form(*hardware) : "0") + " " +
+                   (firmware ? text_form(*firmware) : "0"));
+}
+
+void write_gsm(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* gsm = member(doc, "gsm_settings");
+  if (gsm == nullptr) return;
+  if (const Json* ussd = member(*gsm, "ussd")) {
+    emit_setting(emit, 12, text_form(*ussd) + " " + text_form(required_member(*gsm, "threshold", "gsm_settings")));
+  }
+}
+
+void write_notification(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* gsm = member(doc, "gsm_settings");
+  if (gsm == nullptr) return;
+  if (const Json* notification = member(*gsm, "notification")) {
+    emit_setting(emit, 206, notification->is_null() ? "0" : text_form(*notification));
+  }
+}
+
+template <const char* Key, std::int64_t Id>
+void write_plain(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  if (const Json* value = member(doc, Key)) emit_setting(emit, Id, text_form(*value));
+}
+
+void write_login(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* login = member(doc, "login");
+  const Json* password = member(doc, "password");
+  if (login != nullptr && password != nullptr) emit_setting(emit, 202, text_form(*login) + " " + text_form(*password));
+}
+
+void write_service_contact(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* contact = member(doc, "service_contact");
+  if (contact == nullptr) return;
+  const Json& phone = required_member(*contact, "phone", "service_contact");
+  const Json& date = required_member(*contact, "date", "service_contact");
+  std::int64_t packed = 0;
+  if (!date.is_null()) {
+    const auto part = [&](std::string_view key) {
+      return integer_of(required_member(date, key, "service_contact date"));
+    };
+    packed = ((part("year") - 2000) << 9) | (part("month") << 5) | part("day");
+  }
+  emit_setting(emit, 207, text_form(phone) + " " + std::to_string(packed));
+}
+
+void write_wifi(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* wifi = member(doc, "wifi_settings");
+  if (wifi == nullptr) return;
+  const Json* enabled = member(*wifi, "is_enabled");
+  const Json list = Json::array({required_member(*wifi, "netname", "wifi_settings"),
+                                 required_member(*wifi, "pass", "wifi_settings"),
+                                 enabled ? integer_of(*enabled) : 1});
+  emit_setting(emit, 208, encode_arguments(list));
+}
+
+void write_port_rs485(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* port = member(doc, "port_rs485");
+  if (port == nullptr) return;
+  static constexpr std::pair<std::string_view, std::string_view> FIELDS[] = {
+      {"setting_register", "0"}, {"speed", "115200"}, {"stop_byte_count", "1"}, {"parity_check", "0"}};
+  std::string value;
+  for (const auto& [key, fallback] : FIELDS) {
+    if (!value.empty()) value += ',';
+    const Json* field = member(*port, key);
+    value += field ? text_form(*field) : std::string(fallback);
+  }
+  emit_setting(emit, 124, std::move(value));
+}
+
+void write_reserve_battery(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  if (const Json* use = member(doc, "use_reserve_battery")) emit_setting(emit, 209, truthy(*use) ? "1" : "0");
+}
+
+void write_stockconfig(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* stock = member(doc, "stockconfig");
+  if (stock == nullptr) return;
+  const Json& id = required_member(*stock, "id", "stockconfig");
+  if (id.is_null()) {
+    emit_setting(emit, 211, "");
+    return;
+  }
+  Json title = required_member(*stock, "title", "stockconfig");
+  if (title.is_string()) title = std::string(text::first_code_points(title.get_ref<const std::string&>(), STOCK_TITLE_LIMIT));
+  emit_setting(emit, 211, encode_arguments(Json::array({id, title, required_member(*stock, "version", "stockconfig")})));
+}
+
+void write_server_settings(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  const Json* server = member(doc, "server_settings");
+  if (server == nullptr) return;
+  const bool show = truthy(required_member(*server, "show_control_devices_state", "server_settings"));
+  emit_setting(emit, 212, show ? "1" : "0");
+}
+
+using Writer = void (*)(const Json&, const std::function<void(const ConfigLine&)>&);
+
+constexpr char TIMEZONE_KEY[] = "timezone";
+constexpr char SERVERS_KEY[] = "servers";
+constexpr char PORT_KEY[] = "port";
+constexpr char APN_KEY[] = "apn";
+constexpr char USBPASSWORD_KEY[] = "usbpassword";
+constexpr char SUBNET_KEY[] = "local_subnet_name";
+constexpr char DIAG_INTERFACE_KEY[] = "t591_diag_interface";
+constexpr char DIAG_PARAMS_KEY[] = "t591_diag_available_params";
+
+// The order in which a written configuration lists its settings.
+constexpr std::array<Writer, 18> WRITERS = {
+    write_device,
+    write_gsm,
+    write_plain<TIMEZONE_KEY, 36>,
+    write_plain<SERVERS_KEY, 200>,
+    write_plain<PORT_KEY, 201>,
+    write_login,
+    write_plain<APN_KEY, 203>,
+    write_plain<USBPASSWORD_KEY, 204>,
+    write_notification,
+    write_service_contact,
+    write_wifi,
+    write_plain<SUBNET_KEY, 214>,
+    write_port_rs485,
+    write_reserve_battery,
+    write_plain<DIAG_INTERFACE_KEY, 180>,
+    write_plain<DIAG_PARAMS_KEY, 181>,
+    write_stockconfig,
+    write_server_settings,
+};
+
+}  // namespace
+
+bool read_setting(SettingSink& document, std::int64_t setting_id, std::string_view value) {
+  for (const auto& rule : READERS) {
+    if (rule.id == setting_id) {
+      rule.read(document, value);
+      return true;
+    }
+  }
+  return false;
+}
+
+void write_settings(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
+  for (const Writer write : WRITERS) write(document, emit);
+}
+
+bool setting_holds_password(std::int64_t setting_id) {
+  return setting_id == 202 || setting_id == 204 || setting_id == 208;
+}
+
+}  // namespace velk::parser

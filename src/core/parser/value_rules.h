@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/text/json.h"
+
+// The value conversions that the object converters share. Reading rules take an argument of an object
+// line and give the document value; writing rules do the reverse. All fail with ConversionError.
+namespace velk::parser {
+
+// An integer stays; true/false give 1/0; a real is cut toward zero; a text is a decimal integer with an
+// optional sign and surrounding white space. Anything else fails.
+std::int64_t integer_of(const Json& value);
+
+// A number or truth value as a double; a text as a decimal real. Anything else fails.
+double real_of(const Json& value);
+
+// A number or truth value as a double, the way arithmetic on a read argument sees it; texts fail.
+double number_of(const Json& value);
+
+// Whether a value is a number (or truth value) equal to `number`.
+bool equals_number(const Json& value, double number);
+
+// Nearest integer, ties to even; fails for values that are not finite or do not fit 64 bits.
+std::int64_t round_half_even(double value);
+
+// The element at `index`, or `fallback` when the list is too short. A present null stays null.
+Json get_value(const Json& list, std::size_t index, const Json& fallback = nullptr);
+
+// null for a value equal to 0 (0, 0.0, false), else the value.
+Json zero_to_none(const Json& value);
+
+// {"rest": [elements from `start` on]} when there are any, else an empty map.
+Json add_rest(const Json& list, std::size_t start);
+
+std::int64_t author_bits(std::int64_t author);
+std::int64_t get_author(std::int64_t number);
+
+// Signed tenths in one byte: below 128 gives v / 10, otherwise -(256 - v) / 10.
+double parse_calibration_shift(const Json& raw);
+
+namespace rule {
+
+using Rule = Json (*)(const Json&);
+
+Json pass(const Json& v);
+Json integer(const Json& v);  // integer_of as a value
+Json real(const Json& v);     // real_of as a value
+
+Json unassigned_channel_read(const Json& v);   // 255 gives -1
+Json unassigned_channel_write(const Json& x);  // -1 gives 255
+Json optional_reference_read(const Json& v);   // 0 gives null
+Json optional_reference_write(const Json& x);  // null or 0 gives 0
+Json optional_reference_write_integer(const Json& x);  // as above, integer of any other value
+Json temperature_read(const Json& v);          // tenths of a kelvin to degrees Celsius
+Json temperature_write(const Json& x);
+Json optional_temperature_read(const Json& v);   // 0 gives ""
+Json optional_temperature_write(const Json& x);  // "" or null gives 0
+Json tenths_read(const Json& v);
+Json tenths_write(const Json& x);
+Json hundredths_read(const Json& v);
+Json hundredths_write(const Json& x);
+Json milliseconds_read(const Json& v);  // milliseconds to seconds
+Json milliseconds_write(const Json& x);
+Json minutes_read(const Json& v);  // milliseconds to minutes
+Json minutes_write(const Json& x);
+Json signed_shift_read(const Json& v);
+Json signed_shift_write(const Json& x);
+
+// Two rules applied one after the other: chain<integer, milliseconds_read>.
+template <Rule First, Rule Second>
+Json chain(const Json& v) {
+  return Second(First(v));
+}
+
+}  // namespace rule
+}  // namespace velk::parser

@@ -1,0 +1,150 @@
+#include "core/parser/config_document.h"
+
+#include <gtest/gtest.h>
+
+#include "core/parser/conversion_error.h"
+#include "core/text/json_reader.h"
+#include "core/text/json_writer.h"
+
+namespace velk::parser {
+namespace {
+
+using text::to_page_json;
+
+std::string read_to_json(std::string_view text) { return to_page_json(config_dict_from_text(text).document); }
+
+TEST(ConfigDocument, EmptyTextsGiveOnlyCountersAndWriteOneLineEnd) {
+  for (const char* text : {"", "\r\n \r\n\t\n"}) {
+    const auto result = config_dict_from_text(text);
+    EXPECT_EQ(to_page_json(result.document), R"({"counters": {}})");
+    EXPECT_TRUE(result.deleted_ids.empty());
+    EXPECT_EQ(config_dict_to_text(result.document), "\r\n");
+  }
+}
+
+TEST(ConfigDocument, DeletionsAreListedNotApplied) {
+  const auto result = config_dict_from_text("#Z5~\n#Z2=29,'Брелок'\n#Z5~x\n#Z2~");
+  EXPECT_EQ(to_page_json(result.document),
+            R"({"fobs": [{"name": "\u0411\u0440\u0435\u043b\u043e\u043a", "id": 2}], "counters": {}})");
+  EXPECT_EQ(result.deleted_ids, (std::vector<std::int64_t>{5, 5, 2}));
+}
+
+TEST(ConfigDocument, KeysStandInTheOrderReadingFirstSetThem) {
+  EXPECT_EQ(read_to_json("junk\n#S36=1\n#Z4096=*\n#Z1=29,'b'\n#Z8193=*\n#S204=p\n#Z9=23,1"),
+            R"({"timezone": 1, "counters": {"1": 0, "2": 1}, "fobs": [{"name": "b", "id": 1}], )"
+            R"("usbpassword": "p", "unknown": ["junk", "#Z9=23,1"]})");
+  EXPECT_EQ(read_to_json("junk\n#S36=1"), R"({"timezone": 1, "unknown": ["junk"], "counters": {}})");
+}
+
+TEST(ConfigDocument, ObjectsSortByPositionStably) {
+  const char* text =
+      "#Z1=2,'a',0,0,[],[],[],[],[],[],2\n"
+      "#Z2=2,'b',0,0,[],[],[],[],[],[],0\n"
+      "#Z3=2,'c',0,0,[],[],[],[],[],[],1\n"
+      "#Z4=2,'d',0,0,[],[],[],[],[],[]\n"
+      "#Z5=2,'e',0,0,[],[],[],[],[],[],1\n";
+  const Json zones = config_dict_from_text(text).document["guard_zones"];
+  std::string order;
+  for (const auto& zone : zones) order += zone["name"].get<std::string>();
+  EXPECT_EQ(order, "ceabd");
+}
+
+TEST(ConfigDocument, PositionsThatCannotBeComparedFail) {
+  EXPECT_THROW(config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],'x'\n#Z2=2,'b',0,0,[],[],[],[],[],[],1"),
+               ConversionError);
+  EXPECT_THROW(config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],null\n#Z2=2,'b',0,0,[],[],[],[],[],[],1"),
+               ConversionError);
+  EXPECT_NO_THROW(config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],null"));
+}
+
+TEST(ConfigDocument, TypeCodesCompareNumerically) {
+  EXPECT_EQ(read_to_json("#Z1=29.0,'a'\n#Z2='29','b'\n#Z3=null\n#Z4=29.5,'c'"),
+            R"({"fobs": [{"name": "a", "id": 1}], "unknown": ["#Z2='29','b'", "#Z3=null", "#Z4=29.5,'c'"], "counters": {}})");
+  EXPECT_THROW(config_dict_from_text("#Z1=[29],'a'"), ConversionError);
+  EXPECT_THROW(config_dict_from_text("#Z1={'a':1},'a'"), ConversionError);
+}
+
+TEST(ConfigDocument, RepeatedIdsGiveSeparateObjects) {
+  EXPECT_EQ(read_to_json("#Z1=29,'a'\n#Z1=29,'b'"),
+            R"({"fobs": [{"name": "a", "id": 1}, {"name": "b", "id": 1}], "counters": {}})");
+}
+
+TEST(ConfigDocument, FailuresNameTheLineAndGiveNoDocument) {
+  const struct {
+    const char* text;
+    const char* message_part;
+  } cases[] = {
+      {"#S36=1\n\n#Z7=2,'zone',1000", "line 3 (#Z7=2,'zone',1000): guard_zones object 7: argument 2 (start_delay) is missing"},
+      {"#Z7=12,'b',1,'x',0", "argument 2 (work_time)"},
+      {"#Z5=0,'A", "line 1"},
+      {"#S202=lonely", "#S202=***"},
+      {"#Z8=4,'Ivan'", "#Z8=***"},
+  };
+  for (const auto& c : cases) {
+    try {
+      config_dict_from_text(c.text);
+      ADD_FAILURE() << "no failure for " << c.text;
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ConfigDocument, WritingOrderIsSettingsObjectsUnknownCounters) {
+  const Json document = text::read_json(R"({
+      "counters": {"3": 7, "0": 1},
+      "unknown": ["#S99=abc", "free text"],
+      "fobs": [{"name": "f2", "id": 9}, {"name": "f1", "id": 8}],
+      "guard_indicators": [{"name": "g", "physical_output": -1, "id": 4}],
+      "timezone": 3,
+      "not_a_key_of_ours": 1})");
+  EXPECT_EQ(config_dict_to_text(document),
+            "#S36=3\r\n#Z4=13,'g',255\r\n#Z9=29,'f2'\r\n#Z8=29,'f1'\r\n#S99=abc\r\nfree text\r\n#Z12295=*\r\n#Z1=*\r\n");
+}
+
+TEST(ConfigDocument, WritingFailuresNameTheObject) {
+  const struct {
+    const char* document;
+    const char* message_part;
+  } cases[] = {
+      {R"({"fobs": [{"id": 3}]})", "fobs object 3: key 'name' is missing"},
+      {R"({"fobs": [{"name": "x"}]})", "fobs object without id: key 'id' is missing"},
+      {R"({"fobs": [{"name": "x", "id": -1}]})", "negative"},
+      {R"({"counters": {"3": 1.5}})", "counter of author 3"},
+      {R"({"counters": {"3": 4096}})", "out of range"},
+      {R"({"counters": {"x": 1}})", "counter of author x"},
+      {R"({"unknown": [5]})", "not a text"},
+      {R"([])", "not a map"},
+  };
+  for (const auto& c : cases) {
+    try {
+      config_dict_to_text(text::read_json(c.document));
+      ADD_FAILURE() << "no failure for " << c.document;
+    } catch (const ConversionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ConfigDocument, IntrinsicSettingsCopyOnlyTheirKeys) {
+  const Json from = text::read_json(
+      R"({"usbpassword": "u", "timezone": 3, "fobs": [], "device": {"name": "d"}, "stockconfig": {"id": 1}})");
+  Json to = text::read_json(R"({"timezone": 1, "apn": "keep", "fobs": [{"name": "x", "id": 1}]})");
+  copy_intrinsic_settings(from, to);
+  EXPECT_EQ(to_page_json(to),
+            R"({"timezone": 3, "apn": "keep", "fobs": [{"name": "x", "id": 1}], "usbpassword": "u", "device": {"name": "d"}})");
+}
+
+TEST(ConfigDocument, FindsTheFirstObjectInRegistryOrder) {
+  const Json document = text::read_json(
+      R"({"fobs": [{"name": "fob", "id": 5}], "guard_zones": [{"name": "zone", "id": 5}, {"name": "z2", "id": 6.0}]})");
+  const auto found = find_object_and_type_by_id(document, 5);
+  ASSERT_NE(found.object, nullptr);
+  EXPECT_EQ(found.type->type_name, "guard_zones");
+  EXPECT_EQ((*found.object)["name"], "zone");
+  EXPECT_EQ((*find_object_by_id(document, 6))["name"], "z2");
+  EXPECT_EQ(find_object_by_id(document, 7), nullptr);
+}
+
+}  // namespace
+}  // namespace velk::parser

@@ -1,0 +1,112 @@
+#include "core/parser/value_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "core/parser/conversion_error.h"
+#include "core/text/json_writer.h"
+
+namespace velk::parser {
+namespace {
+
+using text::to_page_json;
+
+TEST(Coercion, IntegerOf) {
+  const struct {
+    Json value;
+    std::int64_t expected;
+  } cases[] = {{7, 7}, {true, 1}, {false, 0}, {-2.9, -2}, {2.9, 2}, {" -12 ", -12}, {"+5", 5}};
+  for (const auto& c : cases) EXPECT_EQ(integer_of(c.value), c.expected) << c.value;
+  for (const Json& bad : {Json(nullptr), Json::array(), Json("1.5"), Json(""), Json("x1"), Json(1e30)}) {
+    EXPECT_THROW(integer_of(bad), ConversionError) << bad;
+  }
+}
+
+TEST(Coercion, RealOf) {
+  const struct {
+    Json value;
+    double expected;
+  } cases[] = {{7, 7.0}, {true, 1.0}, {2.5, 2.5}, {" -1.5e1 ", -15.0}, {"3", 3.0}};
+  for (const auto& c : cases) EXPECT_EQ(real_of(c.value), c.expected) << c.value;
+  for (const Json& bad : {Json(nullptr), Json::array(), Json(""), Json("1,5"), Json("--1")}) {
+    EXPECT_THROW(real_of(bad), ConversionError) << bad;
+  }
+}
+
+TEST(Rounding, TiesToEvenOnTheDoubleProduct) {
+  const struct {
+    double value;
+    std::int64_t expected;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.0005 * 1000, 0}, {0.0025 * 1000, 2}, {2.51, 3}};
+  for (const auto& c : cases) EXPECT_EQ(round_half_even(c.value), c.expected) << c.value;
+  EXPECT_THROW(round_half_even(1e300), ConversionError);
+}
+
+struct RuleCase {
+  rule::Rule rule;
+  Json input;
+  const char* expected;  // page JSON, so that reals and integers differ
+};
+
+TEST(Rules, ReadingAndWriting) {
+  using namespace rule;
+  const RuleCase cases[] = {
+      {unassigned_channel_read, 255, "-1"},
+      {unassigned_channel_read, 254, "254"},
+      {unassigned_channel_write, -1, "255"},
+      {unassigned_channel_write, 3, "3"},
+      {optional_reference_read, 0, "null"},
+      {optional_reference_read, 0.0, "null"},
+      {optional_reference_read, 17, "17"},
+      {optional_reference_write, nullptr, "0"},
+      {optional_reference_write, "x", "\"x\""},
+      {optional_reference_write_integer, "17", "17"},
+      {temperature_read, 2980, "25.0"},
+      {temperature_read, 2981, "25.100000000000023"},
+      {temperature_write, 25.1, "2981"},
+      {temperature_write, "-40", "2330"},
+      {optional_temperature_read, 0, "\"\""},
+      {optional_temperature_read, 2730, "0.0"},
+      {optional_temperature_write, "", "0"},
+      {optional_temperature_write, nullptr, "0"},
+      {optional_temperature_write, 0, "2730"},
+      {tenths_read, 12, "1.2"},
+      {tenths_write, 1.25, "12"},
+      {hundredths_read, 100, "1.0"},
+      {hundredths_write, 0.015, "2"},
+      {milliseconds_read, 1500, "1.5"},
+      {milliseconds_write, 0.0025, "2"},
+      {milliseconds_write, 0.0005, "0"},
+      {minutes_read, 30000, "0.5"},
+      {minutes_write, 2, "120000"},
+      {signed_shift_read, 250, "-0.6"},
+      {signed_shift_read, 5, "0.5"},
+      {signed_shift_write, -0.6, "250"},
+      {signed_shift_write, 0.5, "5"},
+      {signed_shift_write, -30, "-44"},  // beyond one byte: written unchanged
+      {chain<integer, milliseconds_read>, "1500", "1.5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_page_json(c.rule(c.input)), c.expected) << c.input;
+}
+
+TEST(Rules, WrongKindsFail) {
+  using namespace rule;
+  EXPECT_THROW(temperature_read("2980"), ConversionError);
+  EXPECT_THROW(milliseconds_write(nullptr), ConversionError);
+  EXPECT_THROW(tenths_write(Json::array()), ConversionError);
+}
+
+TEST(ListHelpers, GetValueZeroToNoneAddRest) {
+  const Json list = Json::array({1, nullptr});
+  EXPECT_EQ(get_value(list, 1, 5), Json(nullptr));
+  EXPECT_EQ(get_value(Json::array({1}), 1, 5), Json(5));
+  EXPECT_EQ(get_value(Json::array({1}), 3), Json(nullptr));
+  EXPECT_TRUE(zero_to_none(false).is_null());
+  EXPECT_EQ(zero_to_none("0"), Json("0"));
+  EXPECT_EQ(to_page_json(add_rest(Json::array({1, 2}), 2)), "{}");
+  EXPECT_EQ(to_page_json(add_rest(Json::array({1, 2, 3}), 2)), R"({"rest": [3]})");
+  EXPECT_EQ(author_bits(3) | 3, 12291);
+  EXPECT_EQ(get_author(12291), 3);
+}
+
+}  // namespace
+}  // namespace velk::parser
