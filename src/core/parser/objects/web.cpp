@@ -1,0 +1,235 @@
+#include "core/parser/objects/web.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "core/parser/conversion_error.h"
+#include "core/parser/object_fields.h"
+#include "core/text/json_writer.h"
+
+namespace velk::parser {
+namespace {
+
+using namespace rule;
+
+// The two's-complement bits of an integer argument, for the arguments that the controller masks or
+// packs. Reals and texts have no such bits.
+std::uint64_t integer_bits(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+  if (v.is_number_integer()) return static_cast<std::uint64_t>(v.get<std::int64_t>());
+  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+  throw ConversionError("not an integer: " + text::to_compact_json(v));
+}
+
+Json low_byte(const Json& v) {
+  return static_cast<std::int64_t>(integer_bits(v) & 0xFF);
+}
+
+// 0 and 255 mean "no object" or "all objects" only for some kinds of element; elsewhere they are plain
+// numbers. The setting register is looked at only where the answer depends on it.
+Json active_reference_read(const Json& v, const Json& type, const Json& setting_register) {
+  const bool is_zero = equals_number(v, 0);
+  const bool is_all = equals_number(v, 255);
+  if (!is_zero && !is_all) return v;
+  const auto register_bit = [&] { return (integer_bits(setting_register) & 1) != 0; };
+  if (equals_number(type, 0)) {
+    if (is_zero && !register_bit()) return nullptr;
+    if (is_all && register_bit()) return -1;
+  }
+  if (is_zero && equals_number(type, 2)) return nullptr;
+  return v;
+}
+
+Json active_reference_write(const Json& x) {
+  return x.is_null() ? Json(0) : unassigned_channel_write(x);
+}
+
+// A timetable keeps its whole argument list as one document list.
+void push_all(ObjectWriter& out, std::string_view key) {
+  const Json& list = out.required(key);
+  if (!list.is_array()) throw ConversionError("key '" + std::string(key) + "': not a list");
+  for (const auto& argument : list) out.push(argument);
+}
+
+// An unset temperature is stored as 0 °C in tenths of a kelvin.
+Json zero_celsius_if_unset(const Json& x) {
+  const bool empty_text = x.is_string() && x.get_ref<const std::string&>().empty();
+  return x.is_null() || empty_text || equals_number(x, 0) ? Json(2730) : x;
+}
+
+// Start minute, start hour, end minute and end hour of a time interval, one byte each, low byte first.
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> TIME_BYTES = {{
+    {"sm", 1},
+    {"sh", 256},
+    {"em", 65536},
+    {"eh", 16777216},
+}};
+
+void unpack_time(ObjectReader& in) {
+  const Json packed =
+      in.converted(0, "sm, sh, em, eh", [&] { return Json(integer_bits(in.optional(0, 0))); });
+  const auto bits = packed.get<std::uint64_t>();
+  for (std::size_t i = 0; i < TIME_BYTES.size(); ++i) {
+    in.set(TIME_BYTES[i].first, static_cast<std::int64_t>((bits >> (8 * i)) & 0xFF));
+  }
+}
+
+// The bytes are added up unmasked, as the controller does. Integer bytes give an exact integer; a real
+// byte, or a sum beyond 64 bits, gives the sum as a real.
+Json packed_time_write(const ObjectWriter& out) {
+  bool exact = true;
+  std::int64_t sum = 0;
+  double real_sum = 0;
+  for (const auto& [key, weight] : TIME_BYTES) {
+    const Json& byte = out.required(key);
+    const double number = out.converted(key, [&] { return Json(number_of(byte)); }).get<double>();
+    real_sum += number * static_cast<double>(weight);
+    std::int64_t term = 0;
+    exact = exact && !byte.is_number_float() &&
+            !(byte.is_number_unsigned() && byte.get<std::uint64_t>() > INT64_MAX) &&
+            !__builtin_mul_overflow(integer_of(byte), weight, &term) &&
+            !__builtin_add_overflow(sum, term, &sum);
+  }
+  return exact ? Json(sum) : Json(real_sum);
+}
+
+}  // namespace
+
+Json web_elements_from_string(const Json& args) {
+  ObjectReader in(args);
+  in.field("name", 0);
+  in.field("type", 1);
+  in.field("label1", 2);
+  in.field("label2", 3);
+  in.field("setting_register", 4);
+  const Json& active = in.required(5, "id_active");
+  in.set("id_active",
+         in.converted(5, "id_active", [&] { return active_reference_read(active, args[1], args[4]); }));
+  in.field("id_passive", 6, optional_reference_read);
+  in.field_or("position", 7, 0);
+  in.rest(8);
+  return in.take();
+}
+
+ObjectLine web_elements_to_string(const Json& object) {
+  ObjectWriter out(object, 10);
+  out.field("name");
+  out.field("type");
+  out.field("label1");
+  out.field("label2");
+  out.field("setting_register");
+  out.field("id_active", active_reference_write);
+  out.field("id_passive", optional_reference_write);
+  out.field_or("position", 0);
+  out.rest();
+  return out.take();
+}
+
+Json day_timetables_from_string(const Json& args) {
+  ObjectReader in(args);
+  in.set("temp24", args);
+  return in.take();
+}
+
+ObjectLine day_timetables_to_string(const Json& object) {
+  ObjectWriter out(object, 21);
+  push_all(out, "temp24");
+  return out.take();
+}
+
+Json week_timetables_from_string(const Json& args) {
+  ObjectReader in(args);
+  in.set("temp7", args);
+  return in.take();
+}
+
+ObjectLine week_timetables_to_string(const Json& object) {
+  ObjectWriter out(object, 22);
+  push_all(out, "temp7");
+  return out.take();
+}
+
+Json time_intervals_from_string(const Json& args) {
+  ObjectReader in(args);
+  unpack_time(in);
+  in.field_or("temperature", 1, 0);
+  in.field_or("action_register", 2, 0);
+  in.rest(3);
+  return in.take();
+}
+
+ObjectLine time_intervals_to_string(const Json& object) {
+  ObjectWriter out(object, 33);
+  out.push(packed_time_write(out));
+  out.field("temperature", zero_celsius_if_unset);
+  out.field("action_register");
+  out.rest();
+  return out.take();
+}
+
+Json interval_timetables_from_string(const Json& args) {
+  ObjectReader in(args);
+  in.field_or("time_intervals", 0, Json::array());
+  in.field_or("outside_default", 1, 0);
+  in.field_or("setting_register", 2, 0);
+  in.rest(3);
+  return in.take();
+}
+
+ObjectLine interval_timetables_to_string(const Json& object) {
+  ObjectWriter out(object, 34);
+  out.field("time_intervals");
+  out.field("outside_default", zero_celsius_if_unset);
+  out.field("setting_register");
+  out.rest();
+  return out.take();
+}
+
+Json graph_panels_from_string(const Json& args) {
+  ObjectReader in(args);
+  in.field("serial", 0);
+  in.field("name", 1);
+  in.field("recipient_address", 2);
+  in.field_or("circuit_id_in_main_panel", 3, 0, optional_reference_read);
+  in.field_or("type", 4, nullptr);
+  in.rest(5);
+  return in.take();
+}
+
+// Panels without a type predate that argument: their lines end after the circuit, extra arguments and
+// all.
+ObjectLine graph_panels_to_string(const Json& object) {
+  ObjectWriter out(object, 39);
+  out.field("serial");
+  out.field("name");
+  out.field("recipient_address");
+  out.field("circuit_id_in_main_panel", optional_reference_write);
+  if (out.required("type").is_null()) return out.take();
+  out.field("type");
+  out.rest();
+  return out.take();
+}
+
+Json ui_group_from_string(const Json& args) {
+  ObjectReader in(args);
+  in.field("name", 0);
+  in.field("icon", 1, low_byte);
+  in.field("items", 2);
+  in.field_or("position", 3, 0);
+  in.rest(4);
+  return in.take();
+}
+
+ObjectLine ui_group_to_string(const Json& object) {
+  ObjectWriter out(object, 42);
+  out.field("name");
+  out.field("icon");
+  out.field("items");
+  out.field_or("position", 0);
+  out.rest();
+  return out.take();
+}
+
+}  // namespace velk::parser

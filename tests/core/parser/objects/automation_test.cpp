@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/parser/conversion_error.h"
+#include "core/support/object_round_trip.h"
+
+namespace velk::parser {
+namespace {
+
+using test::ObjectCase;
+using test::read_objects;
+using test::write_objects;
+
+const ObjectCase CASES[] = {
+    // A line from before the blink period: the period reads as the integer 0, and an unchecked timetable is
+    // written as 0 and 0 whatever time it held.
+    {"output_actions", "#Z1=5,'Насос',255,0,1500,250,[2,3],0,480",
+     R"([{"name": "\u041d\u0430\u0441\u043e\u0441", "physical_output": -1, "action": {"type": 0, "duration": 0.5}, )"
+     R"("turn_on_delay": 1.5, "blink_pulses_len": 0.25, "lower_priority_actions_output_list": [2, 3], )"
+     R"("timetable": {"checked": false, "weekday_register": 0, "time": 480}, "blink_pulses_period": 0, )"
+     R"("analog_value": 0, "id": 1}])",
+     "#Z1=5,'Насос',255,0,1500,250,[2,3],0,0,0,0"},
+    {"output_actions", "#Z2=5,'o',4,2500,0,0,[],127,600,1000,55,'new'",
+     R"([{"name": "o", "physical_output": 4, "action": {"type": 2, "duration": 2.5}, "turn_on_delay": 0.0, )"
+     R"("blink_pulses_len": 0.0, "lower_priority_actions_output_list": [], )"
+     R"("timetable": {"checked": true, "weekday_register": 127, "time": 600}, "blink_pulses_period": 1.0, )"
+     R"("analog_value": 55, "rest": ["new"], "id": 2}])",
+     "#Z2=5,'o',4,2500,0,0,[],127,600,1000,55,'new'"},
+    {"output_actions", "#Z3=5,'o',4,4294967295,'100',0,[],'-1','5',0",
+     R"([{"name": "o", "physical_output": 4, "action": {"type": 3, "duration": 0.5}, "turn_on_delay": 0.1, )"
+     R"("blink_pulses_len": 0.0, "lower_priority_actions_output_list": [], )"
+     R"("timetable": {"checked": false, "weekday_register": -1, "time": 5}, "blink_pulses_period": 0.0, )"
+     R"("analog_value": 0, "id": 3}])",
+     "#Z3=5,'o',4,4294967295,100,0,[],0,0,0,0"},
+    {"output_actions", "#Z4=5,'o',4,1,0,0,[],1,0,0,2.6",
+     R"([{"name": "o", "physical_output": 4, "action": {"type": 1, "duration": 0.5}, "turn_on_delay": 0.0, )"
+     R"("blink_pulses_len": 0.0, "lower_priority_actions_output_list": [], )"
+     R"("timetable": {"checked": true, "weekday_register": 1, "time": 0}, "blink_pulses_period": 0.0, )"
+     R"("analog_value": 2.6, "id": 4}])",
+     "#Z4=5,'o',4,1,0,0,[],1,0,0,3"},
+    {"commands", "#Z5=9,'name',12,'cmd','a','b'",
+     R"([{"name": "name", "objectid": 12, "cmd": "cmd", "rest": ["a", "b"], "id": 5}])",
+     "#Z5=9,'name',12,'cmd','a','b'"},
+    {"commands", "#Z6=9,'n',' 12',1", R"([{"name": "n", "objectid": 12, "cmd": 1, "id": 6}])",
+     "#Z6=9,'n',12,1"},
+    {"scenarios", "#Z7=11,'Утро',[1,2]",
+     R"([{"name": "\u0423\u0442\u0440\u043e", "links": [1, 2], )"
+     R"("timetable": {"checked": false, "weekday_register": 0, "time": 0}, "setting_register": 0, "loop_time": 0, )"
+     R"("id": 7}])",
+     "#Z7=11,'Утро',[1,2],0,0,0,0"},
+    {"scenarios", "#Z8=11,'s',[],127,420,1,60,'x'",
+     R"([{"name": "s", "links": [], "timetable": {"checked": true, "weekday_register": 127, "time": 420}, )"
+     R"("setting_register": 1, "loop_time": 60, "rest": ["x"], "id": 8}])",
+     "#Z8=11,'s',[],127,420,1,60,'x'"},
+    {"scenarios", "#Z9=11,'s',[],0,420",
+     R"([{"name": "s", "links": [], "timetable": {"checked": false, "weekday_register": 0, "time": 420}, )"
+     R"("setting_register": 0, "loop_time": 0, "id": 9}])",
+     "#Z9=11,'s',[],0,0,0,0"},
+    {"object_arrays", "#Z10=43,[1,2],3,4",
+     R"([{"objects_links": [1, 2], "setting_register": 3, "rest": [4], "id": 10}])", "#Z10=43,[1,2],3,4"},
+    {"pauses", "#Z11=45,5000", R"([{"time": 5000, "id": 11}])", "#Z11=45,5000"},
+    {"conditional_operators", "#Z12=46,1,2,[3],[4],5",
+     R"([{"type": 1, "comparator_id": 2, "statementThen": [3], "statementElse": [4], "rest": [5], "id": 12}])",
+     "#Z12=46,1,2,[3],[4],5"},
+    {"comparators", "#Z13=47,1,5,0,20.5",
+     R"([{"type": 1, "left_object_id": 5, "right_object_id": null, "right_const": 20.5, "id": 13}])",
+     "#Z13=47,1,5,0,20.5"},
+    {"comparators", "#Z14=47,1,5,6,20,'r'",
+     R"([{"type": 1, "left_object_id": 5, "right_object_id": 6, "right_const": 20, "rest": ["r"], "id": 14}])",
+     "#Z14=47,1,5,6,20,'r'"},
+    {"logic_expressions", "#Z15=48,1,[11,12]", R"([{"type": 1, "conditions": [11, 12], "id": 15}])",
+     "#Z15=48,1,[11,12]"},
+    {"sensor_readings", "#Z16=49,3,1", R"([{"obj_id": 3, "type": 1, "argument": 0, "id": 16}])",
+     "#Z16=49,3,1,0"},
+    {"sensor_readings", "#Z17=49,3,1,0,'x'",
+     R"([{"obj_id": 3, "type": 1, "argument": 0, "rest": ["x"], "id": 17}])", "#Z17=49,3,1,0,'x'"},
+    {"time_comparators", "#Z18=50,1,2,480,127,9",
+     R"([{"type": 1, "comparator_type": 2, "time": 480, "daysOfTheWeek": 127, "rest": [9], "id": 18}])",
+     "#Z18=50,1,2,480,127,9"},
+    {"stop_scenarios", "#Z19=56,1", R"([{"type": 1, "return_id": null, "id": 19}])", "#Z19=56,1,0"},
+    {"stop_scenarios", "#Z20=56,1,7,'r'", R"([{"type": 1, "return_id": 7, "rest": ["r"], "id": 20}])",
+     "#Z20=56,1,7,'r'"},
+};
+
+TEST(AutomationObjects, ReadAndWriteBack) {
+  for (const auto& row : CASES) test::expect_round_trip(row);
+}
+
+std::string output_action_with(const std::string& action, const std::string& timetable) {
+  return R"([{"name": "o", "physical_output": 1, "action": )" + action +
+         R"(, "turn_on_delay": 0, "blink_pulses_len": 0, "lower_priority_actions_output_list": [], "timetable": )" +
+         timetable + R"(, "blink_pulses_period": 0, "id": 1}])";
+}
+
+// The fixed kinds write their own codes; a timed action stays clear of those codes so that it reads back
+// as a timed action.
+TEST(AutomationObjects, OutputActionTimeArgument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"type": 0, "duration": 9})", "0"},
+      {R"({"type": 1})", "1"},
+      {R"({"type": 3})", "4294967295"},
+      {R"({"type": 2, "duration": 2.5})", "2500"},
+      {R"({"type": 2, "duration": "0.25"})", "250"},
+      {R"({"type": 2, "duration": 0.003})", "3"},
+      {R"({"type": 2, "duration": 0.001})", "2"},
+      {R"({"type": 2, "duration": 0.0004})", "2"},
+      {R"({"type": 2, "duration": -3})", "2"},
+      {R"({"type": 2, "duration": 4294967.295})", "4294967294"},
+      {R"({"type": 2, "duration": 1e10})", "4294967294"},
+      {R"({"type": 2, "duration": 4294967.294})", "4294967294"},
+      {R"({"type": 7, "duration": 0.1})", "100"},
+  };
+  const std::string unchecked = R"({"checked": false})";
+  for (const auto& [action, argument] : cases) {
+    const std::string written = write_objects("output_actions", output_action_with(action, unchecked));
+    EXPECT_EQ(written, std::string("#Z1=5,'o',1,") + argument + ",0,0,[],0,0,0,0") << action;
+  }
+}
+
+TEST(AutomationObjects, OutputActionTimetableArguments) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"checked": false, "weekday_register": 127, "time": 600})", "0,0"},
+      {R"({"checked": 0})", "0,0"},
+      {R"({"checked": ""})", "0,0"},
+      {R"({"checked": true, "weekday_register": 127, "time": 600})", "127,600"},
+      {R"({"checked": "yes", "weekday_register": "3", "time": 60.9})", "3,60"},
+      {R"({"checked": [0], "weekday_register": 1, "time": 2})", "1,2"},
+  };
+  for (const auto& [timetable, arguments] : cases) {
+    const std::string written =
+        write_objects("output_actions", output_action_with(R"({"type": 1})", timetable));
+    EXPECT_EQ(written, std::string("#Z1=5,'o',1,1,0,0,[],") + arguments + ",0,0") << timetable;
+  }
+}
+
+TEST(AutomationObjects, OptionalKeysAndReferences) {
+  struct Case {
+    const char* type_name;
+    const char* objects;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"scenarios", R"([{"name": "s", "links": [], "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
+      {"scenarios", R"([{"name": "s", "links": [], "timetable": null, "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
+      {"scenarios", R"([{"name": "s", "links": [], "timetable": {"checked": 1, "time": 30}, "id": 1}])",
+       "#Z1=11,'s',[],0,30,0,0"},
+      {"scenarios",
+       R"([{"name": "s", "links": [], "timetable": {"weekday_register": 5, "time": 30}, "id": 1}])",
+       "#Z1=11,'s',[],0,0,0,0"},
+      {"comparators",
+       R"([{"type": 1, "left_object_id": 5, "right_object_id": "7", "right_const": 0, "id": 1}])",
+       "#Z1=47,1,5,7,0"},
+      {"comparators", R"([{"type": 1, "left_object_id": 5, "right_const": 0, "id": 1}])", "#Z1=47,1,5,0,0"},
+      {"sensor_readings", R"([{"obj_id": 3, "type": 1, "argument": null, "id": 1}])", "#Z1=49,3,1,0"},
+      {"sensor_readings", R"([{"obj_id": 3, "type": 1, "argument": 2.7, "id": 1}])", "#Z1=49,3,1,2"},
+      {"stop_scenarios", R"([{"type": 1, "return_id": 0, "id": 1}])", "#Z1=56,1,0"},
+      {"stop_scenarios", R"([{"type": 1, "id": 1}])", "#Z1=56,1,0"},
+      {"commands", R"([{"name": "c", "objectid": "12", "cmd": "x", "id": 1}])", "#Z1=9,'c','12','x'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(write_objects(c.type_name, c.objects), c.written) << c.objects;
+}
+
+TEST(AutomationObjects, ShortListsAndUnusableArgumentsFail) {
+  for (const char* line :
+       {"#Z1=5,'o',1,0,0,0,[],0", "#Z1=5,'o',1,'x',0,0,[],0,0", "#Z1=5,'o',1,0,0,0,[],0,null",
+        "#Z1=5,'o',1,0,0,0,[],0,0,null", "#Z1=9,'c',1", "#Z1=9,'c',[1],'x'", "#Z1=9,'c','x','y'",
+        "#Z1=11,'s'", "#Z1=11,'s',[],'x'", "#Z1=43,[1]", "#Z1=45", "#Z1=46,1,2,3", "#Z1=47,1,5,6", "#Z1=48,1",
+        "#Z1=49,3", "#Z1=50,1,2,3", "#Z1=56"}) {
+    EXPECT_THROW(read_objects(line), ConversionError) << line;
+  }
+}
+
+TEST(AutomationObjects, FailuresNameTheArgument) {
+  try {
+    read_objects("#Z1=47,1,5,6");
+    FAIL() << "a comparator needs its constant";
+  } catch (const ConversionError& e) {
+    EXPECT_NE(std::string(e.what()).find("argument 3 (right_const)"), std::string::npos) << e.what();
+  }
+}
+
+TEST(AutomationObjects, MissingOrUnusableKeysFail) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"output_actions", output_action_with(R"({"duration": 1})", R"({"checked": false})")},
+      {"output_actions", output_action_with(R"({"type": 2})", R"({"checked": false})")},
+      {"output_actions", output_action_with(R"(2)", R"({"checked": false})")},
+      {"output_actions", output_action_with(R"({"type": 1})", R"({"weekday_register": 1, "time": 1})")},
+      {"output_actions", output_action_with(R"({"type": 1})", R"({"checked": true, "weekday_register": 1})")},
+      {"output_actions",
+       output_action_with(R"({"type": 1})", R"({"checked": true, "weekday_register": "x", "time": 1})")},
+      {"output_actions", output_action_with(R"({"type": 1})", R"(null)")},
+      {"output_actions", R"([{"name": "o", "physical_output": 1, "action": {"type": 1}, "turn_on_delay": 0,
+                              "blink_pulses_len": 0, "lower_priority_actions_output_list": [],
+                              "timetable": {"checked": false}, "id": 1}])"},
+      {"commands", R"([{"name": "c", "objectid": 1, "id": 1}])"},
+      {"scenarios", R"([{"name": "s", "id": 1}])"},
+      {"scenarios", R"([{"name": "s", "links": [], "timetable": 5, "id": 1}])"},
+      {"comparators",
+       R"([{"type": 1, "left_object_id": 5, "right_object_id": "x", "right_const": 0, "id": 1}])"},
+      {"comparators", R"([{"type": 1, "left_object_id": 5, "id": 1}])"},
+      {"pauses", R"([{"id": 1}])"},
+      {"stop_scenarios", R"([{"return_id": 1, "id": 1}])"},
+  };
+  for (const auto& [type_name, objects] : cases) {
+    EXPECT_THROW(write_objects(type_name, objects), ConversionError) << objects;
+  }
+}
+
+}  // namespace
+}  // namespace velk::parser

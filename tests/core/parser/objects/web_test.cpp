@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/parser/conversion_error.h"
+#include "core/support/object_round_trip.h"
+#include "core/text/json_reader.h"
+#include "core/text/json_writer.h"
+
+namespace velk::parser {
+namespace {
+
+using test::ObjectCase;
+using test::read_objects;
+using test::write_objects;
+
+const ObjectCase CASES[] = {
+    {"web_elements", "#Z1=10,'Свет',1,'Вкл','Выкл',0,0,0",
+     R"([{"name": "\u0421\u0432\u0435\u0442", "type": 1, "label1": "\u0412\u043a\u043b", )"
+     R"("label2": "\u0412\u044b\u043a\u043b", "setting_register": 0, "id_active": 0, "id_passive": null, )"
+     R"("position": 0, "id": 1}])",
+     "#Z1=10,'Свет',1,'Вкл','Выкл',0,0,0,0"},
+    {"web_elements", "#Z2=10,'n',0,'a','b',1,255,3,4,'x',null",
+     R"([{"name": "n", "type": 0, "label1": "a", "label2": "b", "setting_register": 1, "id_active": -1, )"
+     R"("id_passive": 3, "position": 4, "rest": ["x", null], "id": 2}])",
+     "#Z2=10,'n',0,'a','b',1,255,3,4,'x',null"},
+    {"day_timetables",
+     "#Z3=21,200,200,200,200,200,200,210,220,220,220,220,220,220,220,220,220,220,220,220,220,220,210,200,200",
+     R"([{"temp24": [200, 200, 200, 200, 200, 200, 210, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, )"
+     R"(220, 220, 220, 210, 200, 200], "id": 3}])",
+     "#Z3=21,200,200,200,200,200,200,210,220,220,220,220,220,220,220,220,220,220,220,220,220,220,210,200,"
+     "200"},
+    {"day_timetables", "#Z4=21", R"([{"temp24": [], "id": 4}])", "#Z4=21"},
+    {"week_timetables", "#Z5=22,3,3,3,3,3,4,'x'", R"([{"temp7": [3, 3, 3, 3, 3, 4, "x"], "id": 5}])",
+     "#Z5=22,3,3,3,3,3,4,'x'"},
+    {"week_timetables", "#Z6=22", R"([{"temp7": [], "id": 6}])", "#Z6=22"},
+    {"time_intervals", "#Z7=33,301991686",
+     R"([{"sm": 6, "sh": 7, "em": 0, "eh": 18, "temperature": 0, "action_register": 0, "id": 7}])",
+     "#Z7=33,301991686,2730,0"},
+    {"time_intervals", "#Z8=33",
+     R"([{"sm": 0, "sh": 0, "em": 0, "eh": 0, "temperature": 0, "action_register": 0, "id": 8}])",
+     "#Z8=33,0,2730,0"},
+    {"time_intervals", "#Z9=33,-1,2950,3,'x'",
+     R"([{"sm": 255, "sh": 255, "em": 255, "eh": 255, "temperature": 2950, "action_register": 3, "rest": ["x"], )"
+     R"("id": 9}])",
+     "#Z9=33,4294967295,2950,3,'x'"},
+    {"interval_timetables", "#Z10=34",
+     R"([{"time_intervals": [], "outside_default": 0, "setting_register": 0, "id": 10}])",
+     "#Z10=34,[],2730,0"},
+    {"interval_timetables", "#Z11=34,[7,8],2950,1,5",
+     R"([{"time_intervals": [7, 8], "outside_default": 2950, "setting_register": 1, "rest": [5], "id": 11}])",
+     "#Z11=34,[7,8],2950,1,5"},
+    {"graph_panels", "#Z12=39,'S1','Панель',5",
+     R"([{"serial": "S1", "name": "\u041f\u0430\u043d\u0435\u043b\u044c", "recipient_address": 5, )"
+     R"("circuit_id_in_main_panel": null, "type": null, "id": 12}])",
+     "#Z12=39,'S1','Панель',5,0"},
+    {"graph_panels", "#Z13=39,'S1','p',5,16,1,9",
+     R"([{"serial": "S1", "name": "p", "recipient_address": 5, "circuit_id_in_main_panel": 16, "type": 1, )"
+     R"("rest": [9], "id": 13}])",
+     "#Z13=39,'S1','p',5,16,1,9"},
+    {"ui_groups", "#Z15=42,'Группа',260,[1,2]",
+     R"([{"name": "\u0413\u0440\u0443\u043f\u043f\u0430", "icon": 4, "items": [1, 2], "position": 0, "id": 15}])",
+     "#Z15=42,'Группа',4,[1,2],0"},
+    {"ui_groups", "#Z16=42,'g',-1,[],3,'x'",
+     R"([{"name": "g", "icon": 255, "items": [], "position": 3, "rest": ["x"], "id": 16}])",
+     "#Z16=42,'g',255,[],3,'x'"},
+};
+
+TEST(WebObjects, ReadAndWriteBack) {
+  for (const auto& row : CASES) test::expect_round_trip(row);
+}
+
+// 0 and 255 carry a meaning only for some element types and setting registers.
+TEST(WebObjects, ActiveReferenceDependsOnTypeAndRegisterBit) {
+  struct Case {
+    const char* type;
+    const char* setting_register;
+    const char* argument;
+    const char* id_active;
+  };
+  const Case cases[] = {
+      {"0", "1", "255", "-1"},  {"0", "1", "0", "0"},    {"0", "0", "0", "null"},   {"0", "0", "255", "255"},
+      {"0", "3", "255", "-1"},  {"0", "2", "0", "null"}, {"2", "0", "0", "null"},   {"2", "1", "0", "null"},
+      {"2", "1", "255", "255"}, {"1", "1", "0", "0"},    {"1", "0", "255", "255"},  {"0", "1", "7", "7"},
+      {"0", "'x'", "7", "7"},   {"1", "1.5", "0", "0"},  {"0.0", "1", "255", "-1"}, {"'0'", "0", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    const std::string line =
+        std::string("#Z1=10,'e',") + c.type + ",'a','b'," + c.setting_register + "," + c.argument + ",0,0";
+    const Json objects = text::read_json(read_objects(line));
+    ASSERT_TRUE(objects.is_array()) << line;
+    EXPECT_EQ(text::to_page_json(objects[0]["id_active"]), c.id_active) << line;
+    EXPECT_EQ(write_objects("web_elements", text::to_page_json(objects)), line) << line;
+  }
+}
+
+TEST(WebObjects, WritingRules) {
+  struct Case {
+    const char* type_name;
+    const char* objects;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"web_elements",
+       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": -1,
+            "id_passive": null, "id": 1}])",
+       "#Z1=10,'e',1,'','',0,255,0,0"},
+      {"web_elements",
+       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": null,
+            "id_passive": 0, "position": 2, "id": 1}])",
+       "#Z1=10,'e',1,'','',0,0,0,2"},
+      // Bytes are added up unmasked; a real byte makes the sum a real.
+      {"time_intervals",
+       R"([{"sm": 300, "sh": 0, "em": 0, "eh": 0, "temperature": null, "action_register": 1, "id": 2}])",
+       "#Z2=33,300,2730,1"},
+      {"time_intervals",
+       R"([{"sm": 0.5, "sh": 0, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])",
+       "#Z2=33,16777216.5,2730,1"},
+      {"time_intervals",
+       R"([{"sm": 6, "sh": 7, "em": 0, "eh": 18, "temperature": false, "action_register": 0, "id": 2}])",
+       "#Z2=33,301991686,2730,0"},
+      {"time_intervals",
+       R"([{"sm": 0, "sh": 0, "em": 0, "eh": 18, "temperature": 2950, "action_register": 0, "rest": [1], "id": 2}])",
+       "#Z2=33,301989888,2950,0,1"},
+      {"interval_timetables",
+       R"([{"time_intervals": [1], "outside_default": null, "setting_register": 2, "id": 3}])",
+       "#Z3=34,[1],2730,2"},
+      // Without a type the line ends after the circuit, and extra arguments go with the type.
+      {"graph_panels",
+       R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "type": null,
+            "rest": [9], "id": 4}])",
+       "#Z4=39,'s','n',1,0"},
+      {"graph_panels",
+       R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": null, "type": 0,
+            "id": 4}])",
+       "#Z4=39,'s','n',1,0,0"},
+      {"ui_groups", R"([{"name": "g", "icon": 300, "items": [], "id": 5}])", "#Z5=42,'g',300,[],0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(write_objects(c.type_name, c.objects), c.written) << c.objects;
+}
+
+TEST(WebObjects, ShortListsAndUnusableArgumentsFail) {
+  for (const char* line : {"#Z1=10,'e',1,'a','b',0,0", "#Z1=10,'e',0,'a','b',1.5,0,0",
+                           "#Z1=10,'e',0,'a','b','x',255,0", "#Z1=33,1.5", "#Z1=33,'6'", "#Z1=39,'s','n'",
+                           "#Z1=42,'g',1", "#Z1=42,'g',4.0,[]", "#Z1=42,'g','4',[]"}) {
+    EXPECT_THROW(read_objects(line), ConversionError) << line;
+  }
+}
+
+TEST(WebObjects, MissingOrUnusableKeysFail) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"web_elements",
+       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_passive": 0,
+                            "id": 1}])"},
+      {"web_elements",
+       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": 0,
+                            "id": 1}])"},
+      {"day_timetables", R"([{"id": 1}])"},
+      {"week_timetables", R"([{"temp7": 5, "id": 1}])"},
+      {"time_intervals", R"([{"sm": 0, "sh": 0, "em": 0, "temperature": 0, "action_register": 0, "id": 1}])"},
+      {"time_intervals",
+       R"([{"sm": "6", "sh": 0, "em": 0, "eh": 0, "temperature": 0, "action_register": 0, "id": 1}])"},
+      {"time_intervals", R"([{"sm": 0, "sh": 0, "em": 0, "eh": 0, "temperature": 0, "id": 1}])"},
+      {"interval_timetables", R"([{"time_intervals": [], "setting_register": 0, "id": 1}])"},
+      {"graph_panels",
+       R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "id": 1}])"},
+      {"ui_groups", R"([{"name": "g", "items": [], "id": 1}])"},
+  };
+  for (const auto& [type_name, objects] : cases) {
+    EXPECT_THROW(write_objects(type_name, objects), ConversionError) << objects;
+  }
+}
+
+}  // namespace
+}  // namespace velk::parser
