@@ -7,6 +7,7 @@ namespace velk::cli {
 std::span<const Command> commands() {
   static constexpr std::array COMMANDS = {
       Command{"config", config_command},
+      Command{"frame", frame_command},
   };
   return COMMANDS;
 }

@@ -23,5 +23,6 @@ struct Command {
 std::span<const Command> commands();
 
 int config_command(const Arguments& args);
+int frame_command(const Arguments& args);
 
 }  // namespace velk::cli

@@ -11,6 +11,7 @@ constexpr std::string_view USAGE =
     "Commands:\n"
     "  config read [FILE]     print a configuration text (file or standard input) as a JSON document\n"
     "  config write [FILE]    print a JSON document (file or standard input) as configuration text\n"
+    "  frame decode|text ...  decode a byte stream into messages, or print the frame of a text message\n"
     "\n"
     "'velk COMMAND --help' describes a command.\n";
 
