@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/parser/config_line.h"
+
+// Level gauges and bus devices: analog, digital and radio fuel level sensors, their calibration tables,
+// Modbus devices and Modbus signals.
+namespace velk::parser {
+
+Json analog_duts_from_string(const Json& args);
+ObjectLine analog_duts_to_string(const Json& object);
+Json calibration_tables_from_string(const Json& args);
+ObjectLine calibration_tables_to_string(const Json& object);
+Json digital_duts_from_string(const Json& args);
+ObjectLine digital_duts_to_string(const Json& object);
+Json radio_duts_from_string(const Json& args);
+ObjectLine radio_duts_to_string(const Json& object);
+Json modbus_devices_from_string(const Json& args);
+ObjectLine modbus_devices_to_string(const Json& object);
+Json modbus_signals_from_string(const Json& args);
+ObjectLine modbus_signals_to_string(const Json& object);
+
+}  // namespace velk::parser
