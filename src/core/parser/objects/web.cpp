@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -27,13 +28,19 @@ Json low_byte(const Json& v) {
   return static_cast<std::int64_t>(integer_bits(v) & 0xFF);
 }
 
-// 0 and 255 mean "no object" or "all objects" only for some kinds of element; elsewhere they are plain
-// numbers. The setting register is looked at only where the answer depends on it.
+// 0 and 255 are special (null and -1 on the page) only for some kinds of element and settings; elsewhere
+// they are plain numbers. The setting register is looked at only where the answer depends on it.
 Json active_reference_read(const Json& v, const Json& type, const Json& setting_register) {
   const bool is_zero = equals_number(v, 0);
   const bool is_all = equals_number(v, 255);
   if (!is_zero && !is_all) return v;
-  const auto register_bit = [&] { return (integer_bits(setting_register) & 1) != 0; };
+  const auto register_bit = [&] {
+    try {
+      return (integer_bits(setting_register) & 1) != 0;
+    } catch (const ConversionError& e) {
+      throw ConversionError(std::string("setting register (argument 4) ") + e.what());
+    }
+  };
   if (equals_number(type, 0)) {
     if (is_zero && !register_bit()) return nullptr;
     if (is_all && register_bit()) return -1;
@@ -76,8 +83,8 @@ void unpack_time(ObjectReader& in) {
   }
 }
 
-// The bytes are added up unmasked, as the controller does. Integer bytes give an exact integer; a real
-// byte, or a sum beyond 64 bits, gives the sum as a real.
+// The bytes are added up without masking, so a value outside a byte is written as the page gave it.
+// Integer bytes give an exact integer; a real byte, or a sum beyond 64 bits, gives the sum as a real.
 Json packed_time_write(const ObjectWriter& out) {
   bool exact = true;
   std::int64_t sum = 0;
