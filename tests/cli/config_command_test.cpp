@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli/run_cli.h"
+
+namespace velk::test {
+namespace {
+
+TEST(ConfigCommand, ReadPrintsThePageJsonOfAWindows1251Text) {
+  // "Котёл" in Windows-1251, CR LF line ends, an undefined byte that is dropped.
+  const std::string text = "#S36=3\r\n#Z7=29,'\xCA\xEE\xF2\xB8\xEB\x98'\r\n#Z7~\r\n#Z4097=*\r\nfree\r\n";
+  const CliResult result = run_cli({"config", "read"}, text);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "{\"timezone\": 3, \"fobs\": [{\"name\": \"\\u041a\\u043e\\u0442\\u0451\\u043b\", \"id\": 7}], "
+            "\"counters\": {\"1\": 1}, \"unknown\": [\"free\"]}\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(ConfigCommand, ReadTakesAFileAndUtf8WithByteOrderMark) {
+  const std::string path = ::testing::TempDir() + "velk_config_read.txt";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF#Z1=13,'Лампа',255\n";
+  const CliResult result = run_cli({"config", "read", path});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "{\"guard_indicators\": [{\"name\": \"\\u041b\\u0430\\u043c\\u043f\\u0430\", \"physical_output\": -1, "
+            "\"id\": 1}], \"counters\": {}}\n");
+}
+
+TEST(ConfigCommand, WritePrintsWindows1251WithCrLf) {
+  const std::string document =
+      R"({"counters": {"2": 5}, "unknown": ["#S99=x"], "fobs": [{"name": "Котёл", "id": 3, "ignored": 1}],
+          "wifi_settings": {"netname": "сеть", "pass": "it's"}})";
+  const CliResult result = run_cli({"config", "write"}, document);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "#S208='\xF1\xE5\xF2\xFC','it\\'s',1\r\n#Z3=29,'\xCA\xEE\xF2\xB8\xEB'\r\n#S99=x\r\n#Z8197=*\r\n");
+}
+
+TEST(ConfigCommand, EmptyDocumentWritesOneLineEnd) {
+  const CliResult result = run_cli({"config", "write"}, "{}");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "\r\n");
+}
+
+TEST(ConfigCommand, FailuresPrintOneLineOnStandardErrorAndNothingElse) {
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message_part;
+  } cases[] = {
+      {{"config", "read"}, "#S36=1\n#Z5=2,'zone'\n", "line 2"},
+      {{"config", "read"}, "#Z5=0,'A\n", "line 1"},
+      {{"config", "read", "/nonexistent/velk.txt"}, "", "/nonexistent/velk.txt"},
+      {{"config", "write"}, R"({"fobs": [{"id": 4}]})", "fobs object 4"},
+      {{"config", "write"}, R"({"fobs": [{"name": "中", "id": 4}]})", "U+4E2D"},
+      {{"config", "write"}, "{not json", "JSON"},
+  };
+  for (const auto& c : cases) {
+    const CliResult result = run_cli(c.args, c.input);
+    EXPECT_EQ(result.exit_code, 1) << c.input;
+    EXPECT_EQ(result.out, "") << c.input;
+    EXPECT_NE(result.err.find(c.message_part), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+  }
+}
+
+TEST(ConfigCommand, PasswordsStayOutOfFailureMessages) {
+  const CliResult result = run_cli({"config", "read"}, "#Z5=4,'Ivan','+7',[],[],'topsecret',x\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err.find("topsecret"), std::string::npos) << result.err;
+}
+
+TEST(ConfigCommand, WrongUsageExitsTwoAndHelpDescribesTheCommands) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"config"}, {"config", "merge"},
+                                                                 {"config", "read", "a", "b"}, {"nonsense"}}) {
+    const CliResult result = run_cli(args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("Usage"), std::string::npos);
+  }
+  const CliResult help = run_cli({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("config read"), std::string::npos);
+  const CliResult config_help = run_cli({"config", "--help"});
+  EXPECT_EQ(config_help.exit_code, 0);
+  EXPECT_NE(config_help.out.find("Windows-1251"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velk::test

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "core/parser/config_document.h"
+#include "core/parser/config_text.h"
+#include "core/text/cp1251.h"
+#include "core/text/json_writer.h"
+
+namespace velk::parser {
+namespace {
+
+std::string example_text() {
+  std::ifstream file(std::string(VELK_EXAMPLES) + "/config.txt", std::ios::binary);
+  EXPECT_TRUE(file) << "examples/config.txt is missing";
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return text::decode_config_file(bytes);
+}
+
+TEST(ExampleConfig, ReadingWhatWasWrittenGivesTheSameDocument) {
+  const Json document = config_dict_from_text(example_text()).document;
+  const std::string written = config_dict_to_text(document);
+  EXPECT_EQ(text::to_page_json(config_dict_from_text(written).document), text::to_page_json(document));
+  EXPECT_EQ(config_dict_to_text(config_dict_from_text(written).document), written);
+  EXPECT_NO_THROW(text::cp1251_encode(written));
+}
+
+TEST(ExampleConfig, CanonicalLinesAreWrittenBackUnchanged) {
+  const std::string text = example_text();
+  std::set<std::string> written_lines;
+  for (const auto& parsed : parse_config(config_dict_to_text(config_dict_from_text(text).document))) {
+    written_lines.insert(parsed.text);
+  }
+  std::size_t canonical = 0;
+  for (const auto& parsed : parse_config(text)) {
+    // A line is canonical when, read and written on its own, it comes back as it was; short lines that
+    // gain their defaults are not.
+    if (config_dict_to_text(config_dict_from_text(parsed.text).document) != parsed.text + "\r\n") continue;
+    ++canonical;
+    EXPECT_TRUE(written_lines.contains(parsed.text)) << parsed.text;
+  }
+  EXPECT_GT(canonical, 20u);
+}
+
+TEST(ExampleConfig, HoldsEveryConvertibleTypeAndEverySetting) {
+  const Json document = config_dict_from_text(example_text()).document;
+  for (const auto& type : object_types()) {
+    if (type.has_converters()) {
+      EXPECT_TRUE(document.contains(type.type_name)) << type.type_name;
+    }
+  }
+  for (const char* key : {"device", "gsm_settings", "timezone", "servers", "port", "login", "password", "apn",
+                          "usbpassword", "service_contact", "wifi_settings", "local_subnet_name", "port_rs485",
+                          "use_reserve_battery", "t591_diag_interface", "t591_diag_available_params",
+                          "stockconfig", "server_settings", "unknown", "counters"}) {
+    EXPECT_TRUE(document.contains(key)) << key;
+  }
+}
+
+}  // namespace
+}  // namespace velk::parser
