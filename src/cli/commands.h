@@ -24,5 +24,7 @@ std::span<const Command> commands();
 
 int config_command(const Arguments& args);
 int frame_command(const Arguments& args);
+int state_command(const Arguments& args);
+int command_command(const Arguments& args);
 
 }  // namespace velk::cli
