@@ -74,15 +74,11 @@ std::int64_t ntc_resistance(const Json& x) {
   return integer_of(Json(real_of(x)));
 }
 
-Json ntc_low_halves_write(const Json& x) {
+// One of the two lists of halves of the resistances: low_half or high_half of each.
+template <std::int64_t (*Half)(std::int64_t)>
+Json ntc_halves_write(const Json& x) {
   Json halves = Json::array();
-  for (const auto& n : list_argument(x)) halves.push_back(low_half(ntc_resistance(n)));
-  return halves;
-}
-
-Json ntc_high_halves_write(const Json& x) {
-  Json halves = Json::array();
-  for (const auto& n : list_argument(x)) halves.push_back(high_half(ntc_resistance(n)));
+  for (const auto& n : list_argument(x)) halves.push_back(Half(ntc_resistance(n)));
   return halves;
 }
 
@@ -141,7 +137,7 @@ Json analog_inputs_from_string(const Json& args) {
   in.field_or("position", 13, 0);
   in.field_or("units", 14, 0);
   in.rest(15);
-  // The live voltage comes with the state lines; until then the page shows none.
+  // A placeholder for the measured voltage, which the configuration does not hold.
   in.set("voltage", -1);
   return in.take();
 }
@@ -200,8 +196,8 @@ ObjectLine wired_temperature_sensors_to_string(const Json& object) {
   return out.take();
 }
 
-// A short line stems from a controller that did not report its version; a document without the key has
-// simply never been told one.
+// The version has two defaults: a short line reads "unknown" (and is written back so), while a document
+// without the key writes the empty text.
 Json io_extensions_from_string(const Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
@@ -274,8 +270,8 @@ Json ntc_temperature_curves_from_string(const Json& args) {
 
 ObjectLine ntc_temperature_curves_to_string(const Json& object) {
   ObjectWriter out(object, 28);
-  out.field("x", ntc_low_halves_write);
-  out.field("x", ntc_high_halves_write);
+  out.field("x", ntc_halves_write<low_half>);
+  out.field("x", ntc_halves_write<high_half>);
   out.field("y", ntc_y_write);
   out.rest();
   return out.take();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion_failure.h"
+#include "converter_test_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {
@@ -8,7 +8,7 @@ namespace {
 
 using test::FailureCase;
 using test::ObjectCase;
-using test::write_objects;
+using test::WriteCase;
 
 const ObjectCase CASES[] = {
     {"analog_duts", "#Z31=35,255,'Бак',1,0,1250,300000,[1],16",
@@ -84,12 +84,6 @@ TEST(BusObjects, ReadAndWriteBack) {
   for (const auto& row : CASES) test::expect_round_trip(row);
 }
 
-struct WriteCase {
-  const char* type_name;
-  const char* objects;
-  const char* written;
-};
-
 const WriteCase WRITES[] = {
     // 12.345 × 100 and 0.125 × 100 are ties in double precision and go to the even neighbour.
     {"analog_duts",
@@ -117,9 +111,7 @@ const WriteCase WRITES[] = {
 };
 
 TEST(BusObjects, WritingRules) {
-  for (const auto& row : WRITES) {
-    EXPECT_EQ(write_objects(row.type_name, row.objects), row.written) << row.objects;
-  }
+  for (const auto& row : WRITES) test::expect_written(row);
 }
 
 const FailureCase READ_FAILURES[] = {

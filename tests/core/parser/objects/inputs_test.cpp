@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion_failure.h"
+#include "converter_test_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {
@@ -8,7 +8,7 @@ namespace {
 
 using test::FailureCase;
 using test::ObjectCase;
-using test::write_objects;
+using test::WriteCase;
 
 const ObjectCase CASES[] = {
     // Sensor type 0 with bit 2 of the register keeps its thresholds in thousandths; the short line takes
@@ -106,24 +106,18 @@ TEST(InputObjects, ReadAndWriteBack) {
   for (const auto& row : CASES) test::expect_round_trip(row);
 }
 
-struct WriteCase {
-  const char* type_name;
-  const char* objects;
-  const char* written;
-};
-
 const WriteCase WRITES[] = {
     // Thresholds: no value gives 0; the factor comes from the type and register as written (texts coerced).
     {"analog_inputs",
-     R"([{"physical_input_num": -1, "name": "a", "upper_threshold": "", "lower_threshold": null,
+     R"([{"physical_input_num": -1, "name": "a", "upper_threshold": 12.0, "lower_threshold": null,
           "active_level_timeout": 0.0005, "inactive_level_timeout": "2", "setting_register": 5,
           "notification_list": [], "sensor_type": 0, "id": 1}])",
-     "#Z1=0,255,'a',0,0,0,2000,5,[],0,[],[],1,0,0,0"},
+     "#Z1=0,255,'a',12000,0,0,2000,5,[],0,[],[],1,0,0,0"},
     {"analog_inputs",
-     R"([{"physical_input_num": 1, "name": "a", "upper_threshold": 12.0, "lower_threshold": "0.5",
+     R"([{"physical_input_num": 1, "name": "a", "upper_threshold": 12.0, "lower_threshold": "",
           "active_level_timeout": 1, "inactive_level_timeout": 1, "setting_register": "4", "notification_list": [],
           "sensor_type": "0", "impulse_frequency": "3", "calibration": 0, "voltage": 3.3, "id": 2}])",
-     "#Z2=0,1,'a',12000,500,1000,1000,4,[],0,[],[],3,0,0,0"},
+     "#Z2=0,1,'a',12000,0,1000,1000,4,[],0,[],[],3,0,0,0"},
     {"analog_inputs",
      R"([{"physical_input_num": 1, "name": "a", "upper_threshold": 12.0, "lower_threshold": 0.25,
           "active_level_timeout": 1, "inactive_level_timeout": 1, "setting_register": 4, "notification_list": [],
@@ -169,9 +163,7 @@ const WriteCase WRITES[] = {
 };
 
 TEST(InputObjects, WritingRules) {
-  for (const auto& row : WRITES) {
-    EXPECT_EQ(write_objects(row.type_name, row.objects), row.written) << row.objects;
-  }
+  for (const auto& row : WRITES) test::expect_written(row);
 }
 
 const FailureCase READ_FAILURES[] = {

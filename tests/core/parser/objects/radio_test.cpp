@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion_failure.h"
+#include "converter_test_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {
@@ -8,7 +8,7 @@ namespace {
 
 using test::FailureCase;
 using test::ObjectCase;
-using test::write_objects;
+using test::WriteCase;
 
 const ObjectCase CASES[] = {
     {"radiomodules", "#Z21=7,'RM01','Модуль','2',[1],300000",
@@ -56,12 +56,6 @@ TEST(RadioObjects, ReadAndWriteBack) {
   for (const auto& row : CASES) test::expect_round_trip(row);
 }
 
-struct WriteCase {
-  const char* type_name;
-  const char* objects;
-  const char* written;
-};
-
 const WriteCase WRITES[] = {
     {"radiomodules",
      R"([{"serial": "s", "name": "n", "type": "3", "notification_list": [], "connection_timeout": 2.5, "id": 1}])",
@@ -81,9 +75,7 @@ const WriteCase WRITES[] = {
 };
 
 TEST(RadioObjects, WritingRules) {
-  for (const auto& row : WRITES) {
-    EXPECT_EQ(write_objects(row.type_name, row.objects), row.written) << row.objects;
-  }
+  for (const auto& row : WRITES) test::expect_written(row);
 }
 
 const FailureCase READ_FAILURES[] = {

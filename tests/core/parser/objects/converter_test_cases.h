@@ -7,6 +7,17 @@
 
 namespace velk::test {
 
+// A document list of one type and the canonical lines written from it (joined by CR LF).
+struct WriteCase {
+  const char* type_name;
+  const char* objects;
+  const char* written;
+};
+
+inline void expect_written(const WriteCase& row) {
+  EXPECT_EQ(write_objects(row.type_name, row.objects), row.written) << row.objects;
+}
+
 // The text of the failure that reading `line` ends with; "no failure" when it reads.
 inline std::string read_failure(const std::string& line) {
   try {
