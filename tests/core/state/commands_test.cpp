@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/parser/config_document.h"
 #include "core/state/command_names.h"
 #include "core/state/command_values.h"
 
@@ -137,6 +138,17 @@ TEST(CommandTexts, MissingOrUnusableArgumentsFailWithoutTexts) {
   for (const auto& c : cases) {
     EXPECT_THROW(to_command_texts(c.name, c.id, c.args), CommandError) << c.name << " " << c.args.dump();
   }
+}
+
+// An object sent alone is the line the whole configuration would hold for it.
+TEST(CommandTexts, SyncObjectSendsTheObjectsConfigurationLine) {
+  const Json pump = {
+      {"name", "Pump\r\n2"}, {"physical_output", -1}, {"delay", 1.5}, {"rest", {7, "x"}}, {"id", 40}};
+  std::string line = parser::config_dict_to_text({{"pumps", {pump}}});
+  ASSERT_TRUE(line.ends_with("\r\n"));
+  line.resize(line.size() - 2);
+  EXPECT_EQ(to_command_texts("SyncObject", 1, {{"type", "pumps"}, {"value", pump}, {"counter", 4097}}),
+            (Texts{line, "#Z4097=*"}));
 }
 
 TEST(CommandTexts, EveryNamedCommandIsHandled) {
