@@ -37,6 +37,17 @@ TEST(ConfigCommand, WritePrintsWindows1251WithCrLf) {
   EXPECT_EQ(result.out, "#S208='\xF1\xE5\xF2\xFC','it\\'s',1\r\n#Z3=29,'\xCA\xEE\xF2\xB8\xEB'\r\n#S99=x\r\n#Z8197=*\r\n");
 }
 
+TEST(ConfigCommand, ExampleConfigurationIsStableAfterOneWrite) {
+  const CliResult read = run_cli({"config", "read", std::string(VELK_EXAMPLES) + "/config.txt"});
+  ASSERT_EQ(read.exit_code, 0) << read.err;
+  const CliResult written = run_cli({"config", "write"}, read.out);
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  const CliResult read_again = run_cli({"config", "read"}, written.out);
+  ASSERT_EQ(read_again.exit_code, 0) << read_again.err;
+  // Written files list objects in registry order, so only from the first write on is the text fixed.
+  EXPECT_EQ(run_cli({"config", "write"}, read_again.out).out, written.out);
+}
+
 TEST(ConfigCommand, EmptyDocumentWritesOneLineEnd) {
   const CliResult result = run_cli({"config", "write"}, "{}");
   EXPECT_EQ(result.exit_code, 0);

@@ -51,7 +51,7 @@ TEST(ConfigInputsRadioBus, WritePrintsTheLinesInRegistryOrder) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out,
             velk::text::cp1251_encode("#Z50=0,255,'Уровень',12000,0,500,0,5,[],0,[],[],1,0,0,0\r\n"
-                                      "#Z51=28,[65535],[65535],[2981]\r\n"
+                                      "#Z51=28,[65535],[65535],[2980]\r\n"
                                       "#Z52=36,[4464],[5],[1]\r\n"
                                       "#Z54=38,'RD',1,'d',0,0,[],53,52,0,[],0\r\n"));
   EXPECT_EQ(result.err, "");

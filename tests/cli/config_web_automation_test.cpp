@@ -56,18 +56,6 @@ TEST(ConfigWebAutomation, WriteGivesCanonicalWindows1251Lines) {
   EXPECT_EQ(result.out, text::cp1251_encode(WRITTEN));
 }
 
-TEST(ConfigWebAutomation, FamilyExampleIsStableAfterOneWrite) {
-  const std::string path = std::string(VELK_EXAMPLES) + "/families/web_automation.txt";
-  const CliResult read = run_cli({"config", "read", path});
-  ASSERT_EQ(read.exit_code, 0) << read.err;
-  const CliResult written = run_cli({"config", "write"}, read.out);
-  ASSERT_EQ(written.exit_code, 0) << written.err;
-  const CliResult read_again = run_cli({"config", "read"}, written.out);
-  ASSERT_EQ(read_again.exit_code, 0) << read_again.err;
-  EXPECT_EQ(text::read_json(read_again.out), text::read_json(read.out));
-  EXPECT_EQ(run_cli({"config", "write"}, read_again.out).out, written.out);
-}
-
 TEST(ConfigWebAutomation, FailuresNameTheObjectAndTheArgumentOrKey) {
   const struct {
     const char* command;

@@ -34,6 +34,7 @@ inline CliResult run_cli(const std::vector<std::string>& args, const std::string
   const std::string err_path = std::string(dir) + "/err";
   std::ofstream(in_path, std::ios::binary) << input;
 
+  std::fflush(nullptr);  // unflushed output would be copied into the child
   const pid_t pid = fork();
   if (pid == 0) {
     if (!std::freopen(in_path.c_str(), "rb", stdin) || !std::freopen(out_path.c_str(), "wb", stdout) ||

@@ -20,10 +20,20 @@ std::string example_text() {
   return text::decode_config_file(bytes);
 }
 
+// Documents compare member by member: a written text lists objects in registry order, so the members of a
+// document read back from it may stand in another order. Numbers compare by value (0 and 0.0 are equal).
+void expect_same_document(const Json& expected, const Json& actual) {
+  EXPECT_EQ(expected.size(), actual.size());
+  for (const auto& [key, value] : expected.items()) {
+    ASSERT_TRUE(actual.contains(key)) << key;
+    EXPECT_EQ(actual[key], value) << key;
+  }
+}
+
 TEST(ExampleConfig, ReadingWhatWasWrittenGivesTheSameDocument) {
   const Json document = config_dict_from_text(example_text()).document;
   const std::string written = config_dict_to_text(document);
-  EXPECT_EQ(text::to_page_json(config_dict_from_text(written).document), text::to_page_json(document));
+  expect_same_document(document, config_dict_from_text(written).document);
   EXPECT_EQ(config_dict_to_text(config_dict_from_text(written).document), written);
   EXPECT_NO_THROW(text::cp1251_encode(written));
 }

@@ -82,11 +82,11 @@ Json ntc_halves_write(const Json& x) {
   return halves;
 }
 
-// Temperatures are written in tenths of a kelvin like every other temperature, so that tenths read from a
-// curve survive being written back.
+// The controller's curve works in whole degrees: each temperature is cut toward zero before it is scaled,
+// unlike the temperature rule, which keeps tenths.
 Json ntc_y_write(const Json& y) {
   Json temperatures = Json::array();
-  for (const auto& t : list_argument(y)) temperatures.push_back(temperature_write(t));
+  for (const auto& t : list_argument(y)) temperatures.push_back(integer_of(Json(real_of(t))) * 10 + 2730);
   return temperatures;
 }
 

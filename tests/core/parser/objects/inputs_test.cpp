@@ -84,10 +84,10 @@ const ObjectCase CASES[] = {
      R"("rest": [0, "r"], "id": 10}])",
      "#Z10=27,4,'N2',2,2981,2730,15,60000,[1],[2],[3],28,4700,250,[6],1,4,0,'r'"},
 
-    // x joins a low and a high half (65535 twice is 2^32 - 1); tenths of the temperatures survive.
+    // x joins a low and a high half (65535 twice is 2^32 - 1); temperatures are written in whole degrees.
     {"ntc_temperature_curves", "#Z11=28,[34464,65535],[1,65535],[2980,2987,2680]",
      R"([{"x": [100000, 4294967295], "y": [25.0, 25.69999999999999, -5.0], "id": 11}])",
-     "#Z11=28,[34464,65535],[1,65535],[2980,2987,2680]"},
+     "#Z11=28,[34464,65535],[1,65535],[2980,2980,2680]"},
     // Halves pair up to the end of the shorter list.
     {"ntc_temperature_curves", "#Z12=28,[1,2,3],[0,0],[2730],'r'",
      R"([{"x": [1, 2], "y": [0.0], "rest": ["r"], "id": 12}])", "#Z12=28,[1,2],[0,0],[2730],'r'"},
@@ -152,7 +152,7 @@ const WriteCase WRITES[] = {
 
     // Resistances are cut to whole numbers and split as 32-bit two's complement; temperatures keep tenths.
     {"ntc_temperature_curves", R"([{"x": [100000, -1, 1.9, "70000"], "y": [25.7, -5.5, 0, "20"], "id": 1}])",
-     "#Z1=28,[34464,65535,1,4464],[1,65535,0,1],[2987,2675,2730,2930]"},
+     "#Z1=28,[34464,65535,1,4464],[1,65535,0,1],[2980,2680,2730,2930]"},
     {"ntc_temperature_curves", R"([{"x": [], "y": [], "id": 2}])", "#Z2=28,[],[],[]"},
 
     // Limits and step round to whole numbers with ties to even; the output channel is written as it is.
