@@ -51,18 +51,6 @@ Json& map_key(SettingSink& document, std::string_view name) {
   return slot;
 }
 
-// Python-like truth: false, 0, the empty text, null and empty lists or maps are false.
-bool truthy(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null: return false;
-    case Json::value_t::boolean: return value.get<bool>();
-    case Json::value_t::string: return !value.get_ref<const std::string&>().empty();
-    case Json::value_t::array:
-    case Json::value_t::object: return !value.empty();
-    default: return !equals_number(value, 0);
-  }
-}
-
 void read_device(SettingSink& doc, std::string_view value) {
   const auto parts = split_at_least(value, 3, "7");
   doc.key("device") = Json{{"name", parts[0]}, {"hardware", parts[1]}, {"firmware", parts[2]}};
@@ -182,10 +170,13 @@ const Json* member(const Json& map, std::string_view key) {
   return it == map.end() ? nullptr : &*it;
 }
 
-const Json& required_member(const Json& map, std::string_view key, std::string_view where) {
-  const Json* value = member(map, key);
-  if (value == nullptr) throw ConversionError(std::string(where) + " lacks the key '" + std::string(key) + "'");
-  return *value;
+// A member a setting's line needs; failures name the setting's key.
+const Json& setting_member(const Json& map, std::string_view key, std::string_view setting) {
+  try {
+    return required_member(map, key);
+  } catch (const ConversionError& e) {
+    throw ConversionError(std::string(setting) + ": " + e.what());
+  }
 }
 
 // The text form of a setting value: a text as it is, numbers in their usual forms, anything else as its
@@ -214,7 +205,7 @@ void write_gsm(const Json& doc, const std::function<void(const ConfigLine&)>& em
   const Json* gsm = member(doc, "gsm_settings");
   if (gsm == nullptr) return;
   if (const Json* ussd = member(*gsm, "ussd")) {
-    emit_setting(emit, 12, text_form(*ussd) + " " + text_form(required_member(*gsm, "threshold", "gsm_settings")));
+    emit_setting(emit, 12, text_form(*ussd) + " " + text_form(setting_member(*gsm, "threshold", "gsm_settings")));
   }
 }
 
@@ -240,12 +231,12 @@ void write_login(const Json& doc, const std::function<void(const ConfigLine&)>& 
 void write_service_contact(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* contact = member(doc, "service_contact");
   if (contact == nullptr) return;
-  const Json& phone = required_member(*contact, "phone", "service_contact");
-  const Json& date = required_member(*contact, "date", "service_contact");
+  const Json& phone = setting_member(*contact, "phone", "service_contact");
+  const Json& date = setting_member(*contact, "date", "service_contact");
   std::int64_t packed = 0;
   if (!date.is_null()) {
     const auto part = [&](std::string_view key) {
-      return integer_of(required_member(date, key, "service_contact date"));
+      return integer_of(setting_member(date, key, "service_contact date"));
     };
     packed = ((part("year") - 2000) << 9) | (part("month") << 5) | part("day");
   }
@@ -256,8 +247,8 @@ void write_wifi(const Json& doc, const std::function<void(const ConfigLine&)>& e
   const Json* wifi = member(doc, "wifi_settings");
   if (wifi == nullptr) return;
   const Json* enabled = member(*wifi, "is_enabled");
-  const Json list = Json::array({required_member(*wifi, "netname", "wifi_settings"),
-                                 required_member(*wifi, "pass", "wifi_settings"),
+  const Json list = Json::array({setting_member(*wifi, "netname", "wifi_settings"),
+                                 setting_member(*wifi, "pass", "wifi_settings"),
                                  enabled ? integer_of(*enabled) : 1});
   emit_setting(emit, 208, encode_arguments(list));
 }
@@ -277,26 +268,26 @@ void write_port_rs485(const Json& doc, const std::function<void(const ConfigLine
 }
 
 void write_reserve_battery(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
-  if (const Json* use = member(doc, "use_reserve_battery")) emit_setting(emit, 209, truthy(*use) ? "1" : "0");
+  if (const Json* use = member(doc, "use_reserve_battery")) emit_setting(emit, 209, is_true_like(*use) ? "1" : "0");
 }
 
 void write_stockconfig(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* stock = member(doc, "stockconfig");
   if (stock == nullptr) return;
-  const Json& id = required_member(*stock, "id", "stockconfig");
+  const Json& id = setting_member(*stock, "id", "stockconfig");
   if (id.is_null()) {
     emit_setting(emit, 211, "");
     return;
   }
-  Json title = required_member(*stock, "title", "stockconfig");
+  Json title = setting_member(*stock, "title", "stockconfig");
   if (title.is_string()) title = std::string(text::first_code_points(title.get_ref<const std::string&>(), STOCK_TITLE_LIMIT));
-  emit_setting(emit, 211, encode_arguments(Json::array({id, title, required_member(*stock, "version", "stockconfig")})));
+  emit_setting(emit, 211, encode_arguments(Json::array({id, title, setting_member(*stock, "version", "stockconfig")})));
 }
 
 void write_server_settings(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* server = member(doc, "server_settings");
   if (server == nullptr) return;
-  const bool show = truthy(required_member(*server, "show_control_devices_state", "server_settings"));
+  const bool show = is_true_like(setting_member(*server, "show_control_devices_state", "server_settings"));
   emit_setting(emit, 212, show ? "1" : "0");
 }
 

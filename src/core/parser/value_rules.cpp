@@ -140,6 +140,23 @@ Json get_value(const Json& list, std::size_t index, const Json& fallback) {
   return index < list.size() ? list[index] : fallback;
 }
 
+bool is_true_like(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return false;
+    case Json::value_t::string: return !value.get_ref<const std::string&>().empty();
+    case Json::value_t::array:
+    case Json::value_t::object: return !value.empty();
+    default: return !equals_number(value, 0);
+  }
+}
+
+const Json& required_member(const Json& map, std::string_view key) {
+  if (!map.is_object()) throw ConversionError("not a map, so it has no key '" + std::string(key) + "'");
+  const auto it = map.find(key);
+  if (it == map.end()) throw ConversionError("key '" + std::string(key) + "' is missing");
+  return *it;
+}
+
 Json zero_to_none(const Json& value) { return equals_number(value, 0) ? Json(nullptr) : value; }
 
 Json add_rest(const Json& list, std::size_t start) {
@@ -161,6 +178,11 @@ namespace rule {
 Json pass(const Json& v) { return v; }
 Json integer(const Json& v) { return integer_of(v); }
 Json real(const Json& v) { return real_of(v); }
+Json rounded(const Json& x) { return round_half_even(real_of(x)); }
+Json zero_when_unset(const Json& x) {
+  const bool empty_text = x.is_string() && x.get_ref<const std::string&>().empty();
+  return x.is_null() || empty_text || equals_number(x, 0) ? Json(0) : x;
+}
 
 Json unassigned_channel_read(const Json& v) { return equals_number(v, 255) ? Json(-1) : v; }
 Json unassigned_channel_write(const Json& x) { return equals_number(x, -1) ? Json(255) : x; }

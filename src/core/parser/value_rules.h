@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/text/json.h"
 
@@ -28,6 +29,13 @@ std::int64_t round_half_even(double value);
 // The element at `index`, or `fallback` when the list is too short. A present null stays null.
 Json get_value(const Json& list, std::size_t index, const Json& fallback = nullptr);
 
+// What the page means by "on": anything but false, null, a zero number, the empty text, an empty list or
+// an empty map.
+bool is_true_like(const Json& value);
+
+// A member of a map; a missing member (or a value that is no map) fails naming the key.
+const Json& required_member(const Json& map, std::string_view key);
+
 // null for a value equal to 0 (0, 0.0, false), else the value.
 Json zero_to_none(const Json& value);
 
@@ -47,6 +55,9 @@ using Rule = Json (*)(const Json&);
 Json pass(const Json& v);
 Json integer(const Json& v);  // integer_of as a value
 Json real(const Json& v);     // real_of as a value
+Json rounded(const Json& x);  // nearest whole number, ties to even, of a number or numeric text
+// Keys the editor may leave unset (absent, null, 0, the empty text, false) are written as 0.
+Json zero_when_unset(const Json& x);
 
 Json unassigned_channel_read(const Json& v);   // 255 gives -1
 Json unassigned_channel_write(const Json& x);  // -1 gives 255
@@ -73,6 +84,14 @@ template <Rule First, Rule Second>
 Json chain(const Json& v) {
   return Second(First(v));
 }
+
+// The integer of an argument, then a rule: most arguments are read this way.
+inline constexpr Rule seconds_of_integer = chain<integer, milliseconds_read>;
+inline constexpr Rule minutes_of_integer = chain<integer, minutes_read>;
+inline constexpr Rule tenths_of_integer = chain<integer, tenths_read>;
+inline constexpr Rule temperature_of_integer = chain<integer, temperature_read>;
+inline constexpr Rule optional_temperature_of_integer = chain<integer, optional_temperature_read>;
+inline constexpr Rule reference_of_integer = chain<integer, optional_reference_read>;
 
 }  // namespace rule
 }  // namespace velk::parser

@@ -7,9 +7,6 @@
 // How command arguments from the page become parts of command texts.
 namespace velk::state {
 
-// Anything but false, null, a zero number, the empty text, an empty list or an empty map.
-bool true_like(const Json& value);
-
 // A text as its characters; an integer in decimal; anything else in its compact JSON form (a real as
 // 25.0, true, false, null).
 std::string text_of(const Json& value);

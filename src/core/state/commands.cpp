@@ -26,7 +26,7 @@ class CommandArgs {
     }
     throw CommandError("missing argument '" + std::string(key) + "'");
   }
-  bool true_like(std::string_view key) const { return state::true_like(required(key)); }
+  bool true_like(std::string_view key) const { return parser::is_true_like(required(key)); }
   std::string integer(std::string_view key) const {
     return std::to_string(parser::integer_of(required(key)));
   }
@@ -70,7 +70,7 @@ std::string object_line_of(std::string_view type_name, const Json& object) {
 
 Texts add_radiosensors(std::int64_t id, const CommandArgs& a) {
   const Json& previous = a.required("prevModuleId");
-  if (!true_like(previous)) return {y(id) + "*,120"};
+  if (!parser::is_true_like(previous)) return {y(id) + "*,120"};
   return {"#Y" + std::to_string(parser::integer_of(previous)) + "=*,0", y(id) + "*,120"};
 }
 

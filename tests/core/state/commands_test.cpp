@@ -4,6 +4,7 @@
 
 #include "core/parser/config_document.h"
 #include "core/state/command_names.h"
+#include "core/parser/value_rules.h"
 #include "core/state/command_values.h"
 
 namespace velk::state {
@@ -100,8 +101,8 @@ TEST(CommandTexts, TextOfOtherKindsIsTheirPlainJson) {
 TEST(CommandTexts, TrueLike) {
   const Json false_like[] = {false, nullptr, 0, 0.0, -0.0, "", Json::array(), Json::object()};
   const Json true_like_values[] = {true, 1, -1, 0.5, NAN, "0", " ", Json::array({0}), Json{{"a", 0}}};
-  for (const auto& v : false_like) EXPECT_FALSE(true_like(v)) << v.dump();
-  for (const auto& v : true_like_values) EXPECT_TRUE(true_like(v)) << v.dump();
+  for (const auto& v : false_like) EXPECT_FALSE(parser::is_true_like(v)) << v.dump();
+  for (const auto& v : true_like_values) EXPECT_TRUE(parser::is_true_like(v)) << v.dump();
 }
 
 TEST(CommandTexts, MissingOrUnusableArgumentsFailWithoutTexts) {

@@ -13,25 +13,9 @@ namespace {
 
 using namespace rule;
 
-constexpr auto seconds_of_integer = chain<integer, milliseconds_read>;
 
-// Any value but false, null, 0, the empty text and an empty list or map, as the page means "on".
-bool is_true_like(const Json& x) {
-  if (x.is_null()) return false;
-  if (x.is_boolean() || x.is_number()) return !equals_number(x, 0);
-  if (x.is_string()) return !x.get_ref<const std::string&>().empty();
-  return !x.empty();
-}
 
-Json rounded(const Json& x) {
-  return round_half_even(real_of(x));
-}
 
-const Json& required_member(const Json& map, const std::string& key) {
-  const auto it = map.find(key);
-  if (it == map.end()) throw ConversionError("key '" + key + "' is missing");
-  return *it;
-}
 
 // The active-state time of an output action: 0, 1 and all 32 bits set are fixed kinds of action; any
 // other value is a timed action of that many milliseconds. The fixed kinds show a nominal half second.

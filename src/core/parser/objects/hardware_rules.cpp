@@ -37,11 +37,4 @@ const Json& list_argument(const Json& value) {
   return value;
 }
 
-namespace rule {
-
-Json rounded(const Json& x) {
-  return round_half_even(real_of(x));
-}
-
-}  // namespace rule
 }  // namespace velk::parser

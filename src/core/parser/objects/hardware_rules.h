@@ -16,14 +16,4 @@ std::int64_t high_half(std::int64_t value);                   // bits 16 to 31 o
 // An argument that must be a list.
 const Json& list_argument(const Json& value);
 
-namespace rule {
-
-// Nearest whole number, ties to even, of a number or numeric text.
-Json rounded(const Json& x);
-
-inline constexpr auto minutes_of_integer = chain<integer, minutes_read>;
-inline constexpr auto tenths_of_integer = chain<integer, tenths_read>;
-inline constexpr auto optional_temperature_of_integer = chain<integer, optional_temperature_read>;
-
-}  // namespace rule
 }  // namespace velk::parser

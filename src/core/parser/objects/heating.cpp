@@ -13,39 +13,12 @@ namespace {
 
 using namespace rule;
 
-Json rounded(const Json& x) {
-  return round_half_even(real_of(x));
-}
 
-constexpr auto seconds_of_integer = chain<integer, milliseconds_read>;
-constexpr auto minutes_of_integer = chain<integer, minutes_read>;
-constexpr auto tenths_of_integer = chain<integer, tenths_read>;
-constexpr auto temperature_of_integer = chain<integer, temperature_read>;
-// Sensor and object references: 0 in the text means "none".
-constexpr auto reference_of_integer = chain<integer, optional_reference_read>;
 
-// Many keys of these objects are written as 0 when the editor leaves them unset: absent, null, 0, the
-// empty text or false.
-Json zero_when_unset(const Json& x) {
-  const bool empty_text = x.is_string() && x.get_ref<const std::string&>().empty();
-  return x.is_null() || empty_text || equals_number(x, 0) ? Json(0) : x;
-}
 
 constexpr auto tenths_when_set = chain<zero_when_unset, tenths_write>;
 
-// Switches from the page: false, 0, the empty text, null and empty lists or maps are off.
-bool is_on(const Json& x) {
-  if (x.is_null()) return false;
-  if (x.is_string() || x.is_array() || x.is_object()) return !x.empty();
-  return !equals_number(x, 0);
-}
 
-const Json& required_member(const Json& map, std::string_view key) {
-  if (!map.is_object()) throw ConversionError("not a map");
-  const auto it = map.find(key);
-  if (it == map.end()) throw ConversionError("key '" + std::string(key) + "' is missing");
-  return *it;
-}
 
 // A required argument converted by `read`, for converters that decide with it before setting keys.
 Json argument(const ObjectReader& in, std::size_t index, std::string_view key, Rule read) {
@@ -204,7 +177,7 @@ void read_winter_summer(ObjectReader& in, std::size_t index) {
 // Only circuits above the hot-water kind switch between winter and summer.
 void write_winter_summer(ObjectWriter& out, std::int64_t type) {
   const Json* on = out.find("winter_summer_switch");
-  if (type > HOT_WATER_CIRCUIT && on != nullptr && is_on(*on)) {
+  if (type > HOT_WATER_CIRCUIT && on != nullptr && is_true_like(*on)) {
     out.field_or("summer_threshold", temperature_write(-273), temperature_write);
   } else {
     out.push(0);

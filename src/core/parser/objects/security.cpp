@@ -7,8 +7,6 @@ namespace {
 
 using namespace rule;
 
-constexpr auto seconds_of_integer = chain<integer, milliseconds_read>;
-constexpr auto minutes_of_integer = chain<integer, minutes_read>;
 
 // A role without its user list, or with a null one, has no users.
 Json user_list_write(const Json& x) { return x.is_null() ? Json::array() : x; }
