@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velk::app {
+
+// Every modal question and message of the window goes through here, so tests can answer them.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // The platform's open-file dialog without caption, filter or start folder; empty when cancelled.
+  virtual QString open_file_name(QWidget* parent) = 0;
+  // A save-file dialog with the default suffix "txt" and no filter; empty when cancelled.
+  virtual QString save_file_name(QWidget* parent) = 0;
+  // A message box of the "about" kind: a text and a single OK button.
+  virtual void show_message(QWidget* parent, const QString& caption, const QString& text) = 0;
+};
+
+// The real dialogs.
+class QtDialogs : public Dialogs {
+ public:
+  QString open_file_name(QWidget* parent) override;
+  QString save_file_name(QWidget* parent) override;
+  void show_message(QWidget* parent, const QString& caption, const QString& text) override;
+};
+
+}  // namespace velk::app

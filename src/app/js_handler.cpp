@@ -1,0 +1,29 @@
+#include "app/js_handler.h"
+
+#include "app/page_json.h"
+#include "device/my_worker.h"
+#include "device/worker_thread.h"
+
+namespace velk::app {
+
+JsHandler::JsHandler(device::WorkerThread& thread, device::MyWorker& worker, QObject* parent)
+    : QObject(parent), thread_(thread), worker_(worker) {}
+
+void JsHandler::sendCommand(const QVariant& cmd) {
+  thread_.put_job(&device::MyWorker::sendCommand, &worker_, json_from_variant(cmd));
+}
+
+void JsHandler::changeObjects(const QVariant& cmdsArgs, const QVariant& counter) {
+  thread_.put_job(&device::MyWorker::changeObjects, &worker_, json_from_variant(cmdsArgs),
+                  json_from_variant(counter));
+}
+
+void JsHandler::removeObjects(const QVariant& objects2Remove) {
+  thread_.put_job(&device::MyWorker::removeObjects, &worker_, json_from_variant(objects2Remove));
+}
+
+void JsHandler::logSMTH(const QVariant& value) {
+  thread_.put_job(&device::MyWorker::logSMTH, &worker_, json_from_variant(value));
+}
+
+}  // namespace velk::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+
+namespace velk::device {
+class MyWorker;
+class WorkerThread;
+}  // namespace velk::device
+
+namespace velk::app {
+
+// The object the editor page reaches as "handler". Each operation queues one job of the device worker
+// and returns at once; values are converted to documents here, on the GUI thread.
+class JsHandler : public QObject {
+  Q_OBJECT
+
+ public:
+  JsHandler(device::WorkerThread& thread, device::MyWorker& worker, QObject* parent = nullptr);
+
+  // Not offered to the page: a plain member function is not published on the channel.
+  void logSMTH(const QVariant& value);
+
+ public slots:
+  void sendCommand(const QVariant& cmd);
+  void changeObjects(const QVariant& cmdsArgs, const QVariant& counter);
+  void removeObjects(const QVariant& objects2Remove);
+
+ private:
+  device::WorkerThread& thread_;
+  device::MyWorker& worker_;
+};
+
+}  // namespace velk::app

@@ -1,0 +1,211 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWebChannel>
+#include <QWebEngineView>
+#include <exception>
+
+#include "app/config_file.h"
+#include "app/dialogs.h"
+#include "app/form_loader.h"
+#include "app/js_handler.h"
+#include "app/page_json.h"
+#include "app/script_calls.h"
+#include "app/web_page.h"
+#include "core/parser/config_document.h"
+#include "core/state/parse_state.h"
+#include "core/state/state_error.h"
+#include "core/text/cp1251.h"
+#include "device/my_worker.h"
+#include "device/worker_thread.h"
+
+namespace velk::app {
+namespace {
+
+const QString ERROR_CAPTION = QStringLiteral("Error");
+const QString CONFIRMATION_CAPTION = QStringLiteral("Confirmation");
+const QString CONFIG_UNREADABLE =
+    QStringLiteral("Не могу прочитать конфигурационный файл. Возможно он устарел.");
+
+}  // namespace
+
+template <class T>
+T* MainWindow::form_object(const char* name) {
+  T* object = findChild<T*>(QString::fromLatin1(name));
+  if (object == nullptr) throw FormError(std::string("the form has no ") + name + " of the kind it needs");
+  return object;
+}
+
+MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::FrameSink* sink, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), resources_(std::move(resources)) {
+  load_form_into(*this, resource_path(resources_, QStringLiteral("main.ui")));
+  setWindowTitle(windowTitle() + QStringLiteral(" v1.0.3"));
+
+  web_widget_ = form_object<QWebEngineView>("web_widget");
+  auto* page = new WebPage(this);
+  web_widget_->setPage(page);
+
+  connect(form_object<QPushButton>("loadConfigBtn"), &QPushButton::clicked, this,
+          &MainWindow::loadConfigBtnClicked);
+  connect(form_object<QPushButton>("saveConfigBtn"), &QPushButton::clicked, this,
+          &MainWindow::saveConfigBtnClicked);
+  form_object<QPushButton>("updatePorts");
+  form_object<QAction>("loadFirmware");
+  form_object<QAction>("saveConfigFromDevice");
+  form_object<QComboBox>("portSelection")->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+  port_.clear();
+  form_object<QPushButton>("loadFromUsb")->setEnabled(false);
+  form_object<QPushButton>("saveToUsb")->setEnabled(false);
+
+  thread_ = new device::WorkerThread(this);
+  worker_ = std::make_unique<device::MyWorker>(sink);
+  worker_->moveToThread(thread_);
+  connect(worker_.get(), &device::MyWorker::text_message_received, this,
+          &MainWindow::on_text_message_received, Qt::QueuedConnection);
+  connect(worker_.get(), &device::MyWorker::failed, this, &MainWindow::on_config_processing_failed,
+          Qt::QueuedConnection);
+  thread_->start();
+
+  form_object<QProgressBar>("progressBar")->hide();
+
+  js_handler_ = new JsHandler(*thread_, *worker_, this);
+  channel_ = new QWebChannel(this);
+  channel_->registerObject(QStringLiteral("handler"), js_handler_);
+  page->setWebChannel(channel_);
+
+  web_widget_->load(resources_.page_url);
+
+  config_.reset();
+  state_ = Json::object();
+  state_update_debounce_timer_.setSingleShot(true);
+  state_update_debounce_timer_.setInterval(200);
+  connect(&state_update_debounce_timer_, &QTimer::timeout, this, &MainWindow::send_state_to_ui);
+}
+
+MainWindow::~MainWindow() {
+  // The worker may be running a job: the thread must be finished before the worker goes.
+  thread_->stop_now();
+  thread_->wait();
+}
+
+void MainWindow::run_script(const QString& script) {
+  web_widget_->page()->runJavaScript(script);
+}
+
+void MainWindow::loadConfigBtnClicked() {
+  qInfo("loadConfigBtnClicked");
+  const QString path = dialogs_.open_file_name(this);
+  if (path.isEmpty()) return;
+  qInfo("%s", qUtf8Printable(path));
+  std::string text;
+  try {
+    text = config_text_of_file(read_whole_file(path));
+  } catch (const FileError& e) {
+    showMessage(
+        ERROR_CAPTION,
+        QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(e.what())));
+    return;
+  }
+  passConfigInJS(QString::fromStdString(text));
+}
+
+void MainWindow::passConfigInJS(const QString& content) {
+  Json document;
+  try {
+    document = parser::config_dict_from_text(content.toStdString()).document;
+  } catch (const std::exception&) {
+    // The failure's text quotes the line, which may hold a password: it stays out of the log.
+    qInfo("configuration text not converted");
+    showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);
+    return;
+  }
+  run_script(load_config_script(document));
+  config_ = std::move(document);
+}
+
+void MainWindow::saveConfigBtnClicked() {
+  qInfo("saveConfigBtnClicked");
+  const QPointer<MainWindow> self(this);
+  web_widget_->page()->runJavaScript(save_config_script(), [self](const QVariant& result) {
+    if (self) self->saveConfig2File(json_from_script_result(result));
+  });
+}
+
+void MainWindow::saveConfig2File(const Json& result) {
+  if (result.is_string()) {
+    showMessage(ERROR_CAPTION, QString::fromStdString(result.get<std::string>()));
+    return;
+  }
+  if (!result.is_array() || result.empty()) return;
+
+  QByteArray bytes;
+  try {
+    bytes = config_file_bytes(result[0]);
+  } catch (const text::EncodingError& e) {
+    showMessage(ERROR_CAPTION,
+                QStringLiteral("Настройки содержат знак, которого нет в кодировке Windows-1251: %1")
+                    .arg(QString::fromStdString(e.what())));
+    return;
+  } catch (const std::exception& e) {
+    showMessage(
+        ERROR_CAPTION,
+        QStringLiteral("Не могу преобразовать настройки в текст: %1").arg(QString::fromStdString(e.what())));
+    return;
+  }
+  const QString path = dialogs_.save_file_name(this);
+  if (path.isEmpty()) return;
+  qInfo("saving the configuration to %s: %lld bytes", qUtf8Printable(path),
+        static_cast<long long>(bytes.size()));
+  try {
+    write_file_atomically(path, bytes);
+  } catch (const FileError& e) {
+    showMessage(
+        ERROR_CAPTION,
+        QStringLiteral("Не удалось записать файл %1: %2").arg(path, QString::fromStdString(e.what())));
+    return;
+  }
+  showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"));
+}
+
+void MainWindow::store_state(std::int64_t object_id, const Json& record) {
+  state_[std::to_string(object_id)] = record;
+  state_update_debounce_timer_.start();
+}
+
+void MainWindow::send_state_to_ui() {
+  run_script(load_state_script(state_));
+}
+
+void MainWindow::on_config_processing_failed(const QString& error) {
+  run_script(log_message_script(error.toStdString()));
+}
+
+void MainWindow::on_text_message_received(const QString& text) {
+  // The controller's answer to a login; never a state line.
+  if (text.startsWith(QLatin1String("USBPASS"))) return;
+  if (!config_) return;
+  try {
+    if (auto decoded = state::parse_state(*config_, text.toStdString())) {
+      store_state(decoded->object_id, decoded->record);
+    }
+  } catch (const state::StateError& e) {
+    qInfo("state line not decoded: %s", e.what());
+  }
+}
+
+void MainWindow::showMessage(const QString& caption, const QString& message) {
+  dialogs_.show_message(this, caption, message);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  thread_->stop_now();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace velk::app

@@ -1,0 +1,35 @@
+#include "app/script_calls.h"
+
+#include "core/text/json_writer.h"
+
+namespace velk::app {
+namespace {
+
+QString call(std::string_view function, const std::string& argument) {
+  std::string script(function);
+  script += '(';
+  script += argument;
+  script += ')';
+  return QString::fromStdString(script);
+}
+
+}  // namespace
+
+QString load_config_script(const Json& document) {
+  return call("window.load_config", text::to_page_json(document));
+}
+
+QString load_state_script(const Json& state_map) {
+  return call("window.load_state", text::to_page_json(state_map));
+}
+
+QString log_message_script(std::string_view text) {
+  return call("window.logMessage", text::page_string_literal(text));
+}
+
+QString save_config_script() {
+  return QStringLiteral(
+      "(function () { var result = window.save_config(); return JSON.stringify(result); })()");
+}
+
+}  // namespace velk::app

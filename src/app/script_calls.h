@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "core/text/json.h"
+
+// The script texts the window runs in the editor page. Every one is ASCII: JSON in the page style.
+namespace velk::app {
+
+QString load_config_script(const Json& document);
+QString load_state_script(const Json& state_map);
+QString log_message_script(std::string_view text);
+
+// Runs the page's save_config and gives its result as JSON text. Member order survives this way (a
+// QVariantMap would sort the keys), and so does the page's null; a result that JSON cannot hold
+// (undefined, a function) comes back as no text.
+QString save_config_script();
+
+}  // namespace velk::app

@@ -1,0 +1,16 @@
+#include "app/web_page.h"
+
+#include <cstdio>
+#include <string>
+
+namespace velk::app {
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel /*level*/, const QString& message,
+                                       int line_number, const QString& source_id) {
+  const std::string text =
+      source_id.toStdString() + " " + std::to_string(line_number) + " " + message.toStdString() + "\n";
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace velk::app

@@ -1,0 +1,125 @@
+#include <QFile>
+
+#include "app/window_fixture.h"
+#include "core/parser/config_document.h"
+#include "core/text/cp1251.h"
+
+namespace velk::app::test {
+namespace {
+
+std::string read_bytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return file.readAll().toStdString();
+}
+
+class SaveTest : public WindowTest {
+ protected:
+  // Saves through the button and waits until the page's answer has been handled.
+  void save() {
+    window->saveConfigBtnClicked();
+    settle();
+  }
+  void set_editor_text(const std::string& text) {
+    run_js(page(), QStringLiteral("document.getElementById('config-text').value = %1")
+                       .arg(QString::fromStdString(Json(text).dump(-1, ' ', true))));
+  }
+};
+
+TEST_F(SaveTest, LoadThenSaveWritesTheDocumentInWindows1251WithCrLf) {
+  dialogs.open_answers.push_back(QStringLiteral(VELK_EXAMPLES "/config.txt"));
+  window->loadConfigBtnClicked();
+  settle();
+  const QString path = file_path(QStringLiteral("saved.txt"));
+  dialogs.save_answers.push_back(path);
+  save();
+
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Confirmation");
+  EXPECT_EQ(dialogs.messages[0].text, "Настройки сохранены");
+  const std::string bytes = read_bytes(path);
+  // Whole numbers come back from the page as integers, so nothing turns into 5.0 on the way.
+  EXPECT_EQ(bytes, text::cp1251_encode(parser::config_dict_to_text(*window->config())));
+  EXPECT_NE(bytes.find("\xC3\xE0\xF0\xE0\xE6"), std::string::npos);  // "Гараж" in Windows-1251
+  for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1)) {
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(bytes[i - 1], '\r') << "line end at " << i;
+  }
+}
+
+TEST_F(SaveTest, AnEditedNumberIsWrittenAsTheTechnicianTypedIt) {
+  set_editor_text(
+      R"({"guard_indicators": [{"name": "A", "physical_output": 5, "id": 13}], "unknown": [null]})");
+  const QString path = file_path(QStringLiteral("edited.txt"));
+  dialogs.save_answers.push_back(path);
+  window->saveConfigBtnClicked();
+  settle();
+  // The document's null stays null: the writer refuses it as an unknown line, and says so.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Error");
+  EXPECT_EQ(dialogs.save_questions, 0);
+
+  dialogs.messages.clear();
+  set_editor_text(R"({"guard_indicators": [{"name": "A", "physical_output": 5, "id": 13}]})");
+  dialogs.save_answers.push_back(path);
+  save();
+  EXPECT_EQ(read_bytes(path), "#Z13=13,'A',5\r\n");
+}
+
+TEST_F(SaveTest, APageErrorTextIsShownAndNothingIsWritten) {
+  set_editor_text("{not json");
+  save();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Error");
+  EXPECT_TRUE(dialogs.messages[0].text.starts_with("Ошибка в JSON настроек")) << dialogs.messages[0].text;
+  EXPECT_EQ(dialogs.save_questions, 0);
+}
+
+TEST_F(SaveTest, APageResultThatIsNeitherListNorTextDoesNothing) {
+  for (const char* result : {"42", "null", "undefined", "({})", "true", "(function () {})"}) {
+    run_js(
+        page(),
+        QStringLiteral("window.save_config = function () { return %1; }").arg(QString::fromLatin1(result)));
+    save();
+    EXPECT_TRUE(dialogs.messages.empty()) << result;
+    EXPECT_EQ(dialogs.save_questions, 0) << result;
+  }
+}
+
+TEST_F(SaveTest, FailuresBeforeWritingAreReportedAndWriteNothing) {
+  struct Case {
+    const char* name;
+    Json document;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {"a character outside Windows-1251",
+       Json::parse(R"({"guard_indicators": [{"name": "\u2713", "physical_output": 4, "id": 13}]})"),
+       "U+2713"},
+      {"a document that does not convert", Json::parse(R"({"guard_zones": [{"id": 1}]})"), "guard_zones"},
+  };
+  for (const Case& c : cases) {
+    dialogs.messages.clear();
+    window->saveConfig2File(Json::array({c.document, Json::array()}));
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.name;
+    EXPECT_EQ(dialogs.messages[0].caption, "Error") << c.name;
+    EXPECT_NE(dialogs.messages[0].text.find(c.message_part), std::string::npos) << dialogs.messages[0].text;
+    EXPECT_EQ(dialogs.save_questions, 0) << c.name;
+  }
+}
+
+TEST_F(SaveTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
+  const Json document =
+      Json::parse(R"({"guard_indicators": [{"name": "A", "physical_output": 4, "id": 13}]})");
+  dialogs.save_answers.push_back(file_path(QStringLiteral("no/such/folder/config.txt")));
+  window->saveConfig2File(Json::array({document, Json::array()}));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Error");
+
+  dialogs.messages.clear();
+  window->saveConfig2File(Json::array({document, Json::array()}));  // cancelled
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace velk::app::test
