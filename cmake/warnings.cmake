@@ -4,6 +4,11 @@ target_compile_options(velk_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
 if(VELK_WERROR)
   target_compile_options(velk_warnings INTERFACE -Werror)
 endif()
+# GCC 12 sees overlapping copies in std::string concatenation at -O3 where there are none (its bug
+# 105651): the release build still shows them, but they do not fail it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(velk_warnings INTERFACE -Wno-error=restrict)
+endif()
 
 add_library(velk_sanitizers INTERFACE)
 if(VELK_SANITIZE)

@@ -8,12 +8,12 @@
 #include "core/parser/conversion_error.h"
 #include "core/parser/settings.h"
 #include "core/parser/value_rules.h"
+#include "core/text/json_writer.h"
 
 namespace velk::parser {
 namespace {
 
 constexpr std::int64_t UNPOSITIONED = 1000000;
-constexpr std::int64_t USERS_TYPE_CODE = 4;
 
 // Collects the document's members in the order reading first sets them, with the object lists reachable
 // by registry position so that a long text needs no key search per line.
@@ -73,7 +73,7 @@ SortKey sort_key_of(const Json& object) {
     key.kind = SortKey::Kind::real;
     key.real = position.get<double>();
   } else {
-    throw ConversionError("a position of " + position.dump() + " cannot be ordered");
+    throw ConversionError("a position of " + text::to_compact_json(position) + " cannot be ordered");
   }
   return key;
 }
@@ -110,7 +110,7 @@ std::string object_context(const ObjectType& type, const Json& object) {
   std::string id = "without id";
   if (object.is_object()) {
     const auto it = object.find("id");
-    if (it != object.end()) id = it->dump();
+    if (it != object.end()) id = text::to_compact_json(*it);
   }
   return std::string(type.type_name) + " object " + id;
 }
@@ -168,7 +168,9 @@ void write_unknown(const Json& document, const std::function<void(const ConfigLi
   if (it == document.end()) return;
   if (!it->is_array()) throw ConversionError("unknown is not a list");
   for (const auto& line : *it) {
-    if (!line.is_string()) throw ConversionError("unknown line " + line.dump() + " is not a text");
+    if (!line.is_string()) {
+      throw ConversionError("unknown line " + text::to_compact_json(line) + " is not a text");
+    }
     emit(UnknownLine{line.get<std::string>()});
   }
 }
@@ -185,7 +187,9 @@ void write_counters(const Json& document, const std::function<void(const ConfigL
     } catch (const ConversionError& e) {
       throw ConversionError(where + ": " + e.what());
     }
-    if (!value.is_number_integer()) throw ConversionError(where + ": not an integer: " + value.dump());
+    if (!value.is_number_integer()) {
+      throw ConversionError(where + ": not an integer: " + text::to_compact_json(value));
+    }
     const std::int64_t counter = value.get<std::int64_t>();
     // Author and counter share one number; values outside their bits would write another author's line.
     if (author < 0 || author > (INT64_MAX >> 12) || counter < 0 || counter > 4095) {

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "core/text/utf8.h"
@@ -10,10 +9,12 @@
 namespace velk::text {
 namespace {
 
+// `unit` is one UTF-16 code unit (at most 0xFFFF): four lower-case hex digits.
 void append_u_escape(std::string& out, unsigned unit) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "\\u%04x", unit);
-  out += buf;
+  constexpr std::string_view HEX = "0123456789abcdef";
+  const char escape[] = {
+      '\\', 'u', HEX[(unit >> 12) & 0xF], HEX[(unit >> 8) & 0xF], HEX[(unit >> 4) & 0xF], HEX[unit & 0xF]};
+  out.append(escape, sizeof escape);
 }
 
 // Returns true when the byte was written as a short or control escape.

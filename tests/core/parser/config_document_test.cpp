@@ -126,6 +126,20 @@ TEST(ConfigDocument, WritingFailuresNameTheObject) {
   }
 }
 
+// Found by fuzzing: a value quoted in a failure message held a stray byte that is no UTF-8, and quoting
+// it failed with the JSON library's own error instead of the conversion error.
+TEST(ConfigDocument, WritingFailuresQuoteTextsThatAreNoValidUtf8) {
+  const std::string stray = "\xD0";
+  const Json documents[] = {
+      Json{{"fobs", Json::array({Json{{"id", stray}}})}},
+      Json{{"unknown", Json::array({Json::array({stray})})}},
+      Json{{"counters", Json{{"3", stray}}}},
+  };
+  for (const Json& document : documents) {
+    EXPECT_THROW(config_dict_to_text(document), ConversionError);
+  }
+}
+
 TEST(ConfigDocument, IntrinsicSettingsCopyOnlyTheirKeys) {
   const Json from = text::read_json(
       R"({"usbpassword": "u", "timezone": 3, "fobs": [], "device": {"name": "d"}, "stockconfig": {"id": 1}})");
