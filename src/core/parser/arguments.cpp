@@ -10,7 +10,10 @@ namespace {
 // U+030A (combining ring above) stands in for an escaped quote while the quoting is swapped.
 constexpr std::string_view PLACEHOLDER = "\xCC\x8A";
 
-bool placeholder_at(std::string_view text, std::size_t i) { return text.compare(i, 2, PLACEHOLDER) == 0; }
+// Tests the first byte alone before comparing: this runs for every character of every argument list.
+bool placeholder_at(std::string_view text, std::size_t i) {
+  return text[i] == PLACEHOLDER[0] && text.compare(i, 2, PLACEHOLDER) == 0;
+}
 
 // Swaps apostrophe quoting for JSON's double quotes in one pass; see encode for the reverse.
 std::string to_json_quoting(std::string_view text) {
@@ -63,6 +66,11 @@ void append_apostrophe_quoted(std::string& out, std::string_view json) {
 }
 
 void append_element(std::string& out, const Json& value, std::string& scratch) {
+  // Numbers, booleans and null hold no quotes to swap: most arguments are written straight out.
+  if (!value.is_string() && !value.is_structured()) {
+    text::write_json(out, value, text::JsonStyle::compact);
+    return;
+  }
   scratch.clear();
   text::write_json(scratch, value, text::JsonStyle::compact);
   append_apostrophe_quoted(out, scratch);

@@ -55,7 +55,8 @@ const Json& ObjectReader::required(std::size_t index, std::string_view key) cons
   return args_[index];
 }
 
-ObjectWriter::ObjectWriter(const Json& object, std::int64_t type_code) : object_(object) {
+ObjectWriter::ObjectWriter(const Json& object, std::int64_t type_code)
+    : object_(object), next_(object.end()) {
   if (!object.is_object()) throw ConversionError("object is not a map");
   const Json& id_value = required("id");
   const std::int64_t id = converted("id", [&] { return Json(integer_of(id_value)); }).get<std::int64_t>();
@@ -96,8 +97,15 @@ const Json& ObjectWriter::required(std::string_view key) const {
 }
 
 const Json* ObjectWriter::find(std::string_view key) const {
+  // Mostly the member after the last one found, so a whole object is written in one pass over its
+  // members instead of one search per key.
+  if (!object_.is_object()) return nullptr;
+  if (next_ == object_.end()) next_ = object_.begin();
+  if (next_ != object_.end() && next_.key() == key) return &*next_++;
   const auto it = object_.find(key);
-  return it == object_.end() ? nullptr : &*it;
+  if (it == object_.end()) return nullptr;
+  next_ = std::next(it);
+  return &*it;
 }
 
 }  // namespace velk::parser

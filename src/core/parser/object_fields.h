@@ -77,6 +77,8 @@ class ObjectWriter {
  private:
   const Json& object_;
   ObjectLine line_;
+  // Where the next lookup starts: converters ask for the keys in the order the reader stored them.
+  mutable Json::const_iterator next_;
 };
 
 // Prefixes failures of one field with where they happened.
