@@ -293,33 +293,25 @@ void write_server_settings(const Json& doc, const std::function<void(const Confi
 
 using Writer = void (*)(const Json&, const std::function<void(const ConfigLine&)>&);
 
-constexpr char TIMEZONE_KEY[] = "timezone";
-constexpr char SERVERS_KEY[] = "servers";
-constexpr char PORT_KEY[] = "port";
-constexpr char APN_KEY[] = "apn";
-constexpr char USBPASSWORD_KEY[] = "usbpassword";
-constexpr char SUBNET_KEY[] = "local_subnet_name";
-constexpr char DIAG_INTERFACE_KEY[] = "t591_diag_interface";
-constexpr char DIAG_PARAMS_KEY[] = "t591_diag_available_params";
 
 // The order in which a written configuration lists its settings.
 constexpr std::array<Writer, 18> WRITERS = {
     write_device,
     write_gsm,
-    write_plain<TIMEZONE_KEY, 36>,
-    write_plain<SERVERS_KEY, 200>,
-    write_plain<PORT_KEY, 201>,
+    write_plain<TIMEZONE, 36>,
+    write_plain<SERVERS, 200>,
+    write_plain<PORT, 201>,
     write_login,
-    write_plain<APN_KEY, 203>,
-    write_plain<USBPASSWORD_KEY, 204>,
+    write_plain<APN, 203>,
+    write_plain<USBPASSWORD, 204>,
     write_notification,
     write_service_contact,
     write_wifi,
-    write_plain<SUBNET_KEY, 214>,
+    write_plain<SUBNET, 214>,
     write_port_rs485,
     write_reserve_battery,
-    write_plain<DIAG_INTERFACE_KEY, 180>,
-    write_plain<DIAG_PARAMS_KEY, 181>,
+    write_plain<DIAG_INTERFACE, 180>,
+    write_plain<DIAG_PARAMS, 181>,
     write_stockconfig,
     write_server_settings,
 };
