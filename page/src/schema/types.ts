@@ -1,0 +1,49 @@
+// Shapes of the tables that drive the configuration editor: which keys each
+// object type has, how each value is edited, which commands and live state
+// fields belong to it. The page reads these tables; it hard-codes no type.
+
+export type GroupId = 'inputs' | 'radio' | 'gauges' | 'heating' | 'security' | 'automation' | 'web' | 'settings';
+export type FieldKind =
+  | 'text' | 'password' | 'integer' | 'real' | 'boolean'
+  | 'enum'            // options
+  | 'flags'           // integer bit register shown as named check boxes: bits
+  | 'reference'       // id of one object of the types in targets (0 or null = none, see nullValue)
+  | 'reference_list'  // list of ids of objects of the types in targets
+  | 'integer_list' | 'real_list' | 'text_list'
+  | 'object'          // nested map: fields
+  | 'object_list'     // list of maps: fields
+  | 'json';           // anything else, edited as JSON text
+export interface Option { value: string | number | boolean | null; label: string }
+export interface Bit { bit: number; label: string }
+export interface FieldSchema {
+  key: string;            // document key
+  label: string;          // Russian label
+  labelEn?: string;       // English label (optional)
+  kind: FieldKind;
+  unit?: string;          // '°C', 's', 'min', '%', 'мс', 'В' ...
+  min?: number; max?: number; step?: number;
+  required?: boolean;     // the converter fails without it
+  nullable?: boolean;     // null (or '' for optional temperatures) allowed, shown as "не задано"
+  nullValue?: null | 0 | '';  // what "none" is stored as for this key
+  options?: Option[];
+  bits?: Bit[];
+  targets?: string[];     // type names a reference may point to; ['*'] = any object
+  fields?: FieldSchema[]; // for object / object_list
+  readOnly?: boolean;
+  hint?: string;          // short Russian help text
+  default?: unknown;      // value for a new object
+}
+export interface TypeSchema {
+  type: string;           // type_name, e.g. 'heating_circuits'
+  typeId: number;         // type code
+  label: string;          // Russian plural, e.g. 'Контуры отопления'
+  labelEn?: string;
+  group: GroupId;
+  fields: FieldSchema[];  // in the document's key order; `id` is not listed (always present, integer)
+  listKeys: string[];     // 1-3 keys shown as columns in the object list besides id and name
+  commands: string[];     // command names (CommandNames) offered for objects of this type
+  stateKind?: string;     // which state record shape its live state has, if any
+}
+export interface CommandArg { key: string; label: string; kind: FieldKind; unit?: string; min?: number; max?: number; options?: Option[]; targets?: string[]; required?: boolean }
+export interface CommandSchema { name: string; label: string; args: CommandArg[]; confirm?: string /* Russian confirmation text, for dangerous ones */ }
+export interface StateField { key: string; label: string; unit?: string; bits?: Bit[]; options?: Option[] }
