@@ -44,6 +44,13 @@ export interface TypeSchema {
   commands: string[];     // command names (CommandNames) offered for objects of this type
   stateKind?: string;     // which state record shape its live state has, if any
 }
-export interface CommandArg { key: string; label: string; kind: FieldKind; unit?: string; min?: number; max?: number; options?: Option[]; targets?: string[]; required?: boolean }
+export interface CommandArg {
+  key: string; label: string; kind: FieldKind; unit?: string; min?: number; max?: number; options?: Option[]; targets?: string[]; required?: boolean;
+  step?: number;
+  nullable?: boolean;        // "none" allowed for a reference, sent as nullValue
+  nullValue?: null | 0;
+  default?: unknown;         // value the form starts with
+  hint?: string;             // short Russian help text
+}
 export interface CommandSchema { name: string; label: string; args: CommandArg[]; confirm?: string /* Russian confirmation text, for dangerous ones */ }
 export interface StateField { key: string; label: string; unit?: string; bits?: Bit[]; options?: Option[] }

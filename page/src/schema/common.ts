@@ -1,0 +1,98 @@
+// Builders for the fields that recur across object types, so that each type
+// file reads like the controller's own field list and the value rules
+// (channels, optional references, temperatures, time units) are stated once.
+import type { Bit, FieldKind, FieldSchema, Option } from './types';
+
+export type Extra = Omit<Partial<FieldSchema>, 'key' | 'label' | 'labelEn' | 'kind'>;
+
+export function field(key: string, label: string, labelEn: string, kind: FieldKind, extra: Extra = {}): FieldSchema {
+  return { key, label, labelEn, kind, ...extra };
+}
+
+// Where a reaction list may point: what the controller runs when an event fires.
+export const REACTIONS = ['output_actions', 'notifications', 'scenarios', 'commands'];
+export const TEMPERATURE_SENSORS = ['wired_temperature_sensors', 'analog_temperature_sensors', 'radiosensors'];
+export const SENSORS = [
+  'analog_inputs', 'wired_temperature_sensors', 'analog_temperature_sensors',
+  'radiosensors', 'radiosensors433', 'analog_duts', 'digital_duts', 'radio_duts',
+];
+export const ANY = ['*'];
+
+export const text = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'text', { default: '', ...extra });
+export const int = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'integer', { step: 1, default: 0, ...extra });
+export const real = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'real', { default: 0, ...extra });
+export const bool = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'boolean', { default: false, ...extra });
+export const enumOf = (key: string, label: string, labelEn: string, options: Option[], extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'enum', { options, default: options[0]?.value, ...extra });
+export const flags = (key: string, label: string, labelEn: string, bits: Bit[], extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'flags', { bits, min: 0, default: 0, ...extra });
+export const json = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'json', extra);
+
+/** A required id of one object. */
+export const ref = (key: string, label: string, labelEn: string, targets: string[], extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'reference', { targets, required: true, ...extra });
+/** An id that may be absent; the document stores "none" as null (0 in the text) or as 0 itself. */
+export const optRef = (key: string, label: string, labelEn: string, targets: string[], nullValue: null | 0 = null, extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'reference', { targets, nullable: true, nullValue, default: nullValue, ...extra });
+export const refList = (key: string, label: string, labelEn: string, targets: string[], extra: Extra = {}): FieldSchema =>
+  field(key, label, labelEn, 'reference_list', { targets, default: [], ...extra });
+export const reactions = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  refList(key, label, labelEn, REACTIONS, { hint: 'Что выполнить при событии: действия выходов, оповещения, сценарии, команды', ...extra });
+
+export const NAME: FieldSchema = text('name', 'Название', 'Name', { required: true });
+export const SERIAL: FieldSchema = text('serial', 'Серийный номер', 'Serial number', { required: true });
+export const POSITION: FieldSchema = int('position', 'Порядок в списке', 'Position', { min: 0, hint: '0 — после упорядоченных объектов' });
+export const REST: FieldSchema = json('rest', 'Дополнительные аргументы', 'Extra arguments', {
+  hint: 'Аргументы, которые утилита не знает (новая прошивка); записываются обратно без изменений',
+});
+export const settingRegister = (extra: Extra = {}): FieldSchema =>
+  int('setting_register', 'Регистр настроек', 'Setting register', { min: 0, ...extra });
+export const settingFlags = (bits: Bit[], extra: Extra = {}): FieldSchema =>
+  flags('setting_register', 'Регистр настроек', 'Setting register', bits, extra);
+
+/** A hardware channel number; 255 in the text is "not assigned", shown as -1. */
+export const channel = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  int(key, label, labelEn, { min: -1, max: 254, default: -1, required: true, hint: '-1 — не назначен', ...extra });
+
+export const temperature = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  real(key, label, labelEn, { unit: '°C', step: 0.1, min: -273, required: true, ...extra });
+/** A temperature whose absence is the empty text (0 in the text). */
+export const optTemperature = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  real(key, label, labelEn, { unit: '°C', step: 0.1, min: -273, nullable: true, nullValue: '', default: '', required: true, ...extra });
+export const hysteresis = (extra: Extra = {}): FieldSchema =>
+  real('hysteresis', 'Гистерезис', 'Hysteresis', { unit: '°C', step: 0.1, min: 0, required: true, ...extra });
+/** Seconds in the document, milliseconds in the text. */
+export const seconds = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  real(key, label, labelEn, { unit: 'с', step: 0.001, min: 0, required: true, ...extra });
+/** Minutes in the document, milliseconds in the text. */
+export const minutes = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  real(key, label, labelEn, { unit: 'мин', step: 0.1, min: 0, required: true, ...extra });
+/** Signed tenths in one byte. */
+export const calibrationShift = (extra: Extra = {}): FieldSchema =>
+  real('calibration_shift', 'Поправка показаний', 'Calibration shift', { unit: '°C', min: -12.8, max: 12.7, step: 0.1, ...extra });
+export const noConnectionTimeout = (extra: Extra = {}): FieldSchema =>
+  minutes('no_connection_timeout', 'Время до потери связи', 'No-connection timeout', extra);
+export const rolConnectionLost = (extra: Extra = {}): FieldSchema =>
+  reactions('rol_connection_lost', 'Реакции на потерю связи', 'Reactions: connection lost', { required: true, ...extra });
+
+/** Bits 0..6 of a weekday register: Monday first. */
+export const WEEKDAY_BITS: Bit[] = ['Пн', 'Вт', 'Ср', 'Чт', 'Пт', 'Сб', 'Вс'].map((label, bit) => ({ bit, label }));
+export const colourBits = (count: number, first: number): Bit[] =>
+  Array.from({ length: count }, (_, i) => ({ bit: first + i, label: `Цвет, бит ${i}` }));
+
+/** A timetable switch with the days and the time of day (minutes after midnight). */
+export const timetable = (required: boolean): FieldSchema =>
+  field('timetable', 'Расписание', 'Timetable', 'object', {
+    required,
+    default: { checked: false, weekday_register: 0, time: 0 },
+    fields: [
+      bool('checked', 'По расписанию', 'Scheduled', { required }),
+      flags('weekday_register', 'Дни недели', 'Weekdays', WEEKDAY_BITS, { max: 127 }),
+      int('time', 'Время суток', 'Time of day', { unit: 'мин', min: 0, max: 1439, hint: 'Минуты от полуночи: 480 = 08:00' }),
+    ],
+  });
