@@ -1,5 +1,15 @@
 // The tables that drive the configuration editor. Types are listed in the
 // order of their type codes, the order in which the controller's file holds them.
+//
+// Notes for the forms:
+// - a 'flags' field names only the bits whose meaning is known; the other bits
+//   of the register must survive an edit untouched (show the number as well);
+// - "none" is stored as the field's nullValue: null for most optional
+//   references, 0 for a few, '' for optional temperatures;
+// - a value the controller wrote that is outside min/max or not among the
+//   options is shown and kept, not replaced;
+// - a key absent from an object stays absent unless the technician sets it:
+//   the writer supplies its own default for optional keys.
 import type { TypeSchema } from './types';
 import { INPUT_TYPES } from './inputs';
 import { RADIO_TYPES } from './radio';

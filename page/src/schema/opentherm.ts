@@ -50,32 +50,40 @@ export const OPENTHERM_ITEMS: OpenThermItem[] = [
 
 const names = (pairs: [string, string][]): Option[] => pairs.map(([value, label]) => ({ value, label }));
 
+const STATUS_FLAGS = names([
+  ['f', 'Неисправность'], ['ch', 'Отопление'], ['dhw', 'ГВС'], ['fl', 'Горелка включена'],
+  ['cl', 'Охлаждение'], ['ch2', 'Отопление, контур 2'], ['di', 'Диагностика'],
+]);
+const FAULT_FLAGS = names([
+  ['sr', 'Требуется обслуживание'], ['lr', 'Блокировка, нужен сброс'], ['wp', 'Низкое давление воды'],
+  ['gf', 'Нет пламени/газа'], ['ap', 'Ошибка давления воздуха'], ['wot', 'Перегрев воды'],
+]);
+const CONFIGURATION_FLAGS = names([
+  ['dhw', 'Есть ГВС'], ['ct', 'Управление вкл./выкл.'], ['cc', 'Есть охлаждение'], ['dhwc', 'ГВС с бойлером'],
+  ['mpf', 'Управление насосом запрещено'], ['ch2', 'Есть контур 2'],
+]);
+const OVERRIDE_FLAGS = names([['mcp', 'Ручное изменение уставки'], ['pcp', 'Изменение уставки программой']]);
+
 /** Flag names of the items whose values are lists of flags (or hold one under `f`). */
-export const OPENTHERM_FLAGS: Record<string, Option[]> = {
-  s: names([
-    ['f', 'Неисправность'], ['ch', 'Отопление'], ['dhw', 'ГВС'], ['fl', 'Горелка включена'],
-    ['cl', 'Охлаждение'], ['ch2', 'Отопление, контур 2'], ['di', 'Диагностика'],
-  ]),
-  ff: names([
-    ['sr', 'Требуется обслуживание'], ['lr', 'Блокировка, нужен сброс'], ['wp', 'Низкое давление воды'],
-    ['gf', 'Нет пламени/газа'], ['ap', 'Ошибка давления воздуха'], ['wot', 'Перегрев воды'],
-  ]),
-  sc: names([
-    ['dhw', 'Есть ГВС'], ['ct', 'Управление вкл./выкл.'], ['cc', 'Есть охлаждение'], ['dhwc', 'ГВС с бойлером'],
-    ['mpf', 'Управление насосом запрещено'], ['ch2', 'Есть контур 2'],
-  ]),
-  rof: names([['mcp', 'Ручное изменение уставки'], ['pcp', 'Изменение уставки программой']]),
-};
+export const OPENTHERM_FLAGS: Record<string, Option[]> = { s: STATUS_FLAGS, ff: FAULT_FLAGS, sc: CONFIGURATION_FLAGS, rof: OVERRIDE_FLAGS };
+const LIST_FLAGS: Record<string, Option[]> = { s: STATUS_FLAGS, rof: OVERRIDE_FLAGS };
 
 /** Readable fields of the `ot` map of a boiler adapter's state. */
-export const OPENTHERM_STATE_FIELDS: StateField[] = OPENTHERM_ITEMS.map(({ varname, label, unit }) => ({
-  key: varname, label, ...(unit ? { unit } : {}),
-  ...(varname === 's' || varname === 'rof' ? { options: OPENTHERM_FLAGS[varname] } : {}),
-}));
+export const OPENTHERM_STATE_FIELDS: StateField[] = OPENTHERM_ITEMS.map(({ varname, label, unit }) => {
+  const item: StateField = { key: varname, label };
+  if (unit) item.unit = unit;
+  const options = LIST_FLAGS[varname];
+  if (options) item.options = options;
+  return item;
+});
 
 /** Members of the map-shaped items. */
-export const OPENTHERM_MAP_FIELDS: Record<string, StateField[]> = {
-  ff: [{ key: 'f', label: 'Неисправности', options: OPENTHERM_FLAGS.ff }, { key: 'c', label: 'Код ошибки производителя' }],
-  sc: [{ key: 'f', label: 'Возможности котла', options: OPENTHERM_FLAGS.sc }, { key: 'm', label: 'Код производителя' }],
-  bcml: [{ key: 'bc', label: 'Максимальная мощность', unit: 'кВт' }, { key: 'mml', label: 'Минимальная модуляция', unit: '%' }],
-};
+export const OPENTHERM_FAULT_FIELDS: StateField[] = [
+  { key: 'f', label: 'Неисправности', options: FAULT_FLAGS }, { key: 'c', label: 'Код ошибки производителя' },
+];
+export const OPENTHERM_CONFIGURATION_FIELDS: StateField[] = [
+  { key: 'f', label: 'Возможности котла', options: CONFIGURATION_FLAGS }, { key: 'm', label: 'Код производителя' },
+];
+export const OPENTHERM_CAPACITY_FIELDS: StateField[] = [
+  { key: 'bc', label: 'Максимальная мощность', unit: 'кВт' }, { key: 'mml', label: 'Минимальная модуляция', unit: '%' },
+];

@@ -1,6 +1,8 @@
 // Readable names of the live state fields, per kind of state record.
 import type { StateField } from './types';
-import { OPENTHERM_MAP_FIELDS, OPENTHERM_STATE_FIELDS } from './opentherm';
+import {
+  OPENTHERM_CAPACITY_FIELDS, OPENTHERM_CONFIGURATION_FIELDS, OPENTHERM_FAULT_FIELDS, OPENTHERM_STATE_FIELDS,
+} from './opentherm';
 
 const ok = (key: string, label = 'Датчик исправен'): StateField => ({ key, label });
 
@@ -26,9 +28,9 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
     { key: 'flags', label: 'Флаги режима' },
   ],
   'boiler_adapters.ot': OPENTHERM_STATE_FIELDS,
-  'boiler_adapters.ot.ff': OPENTHERM_MAP_FIELDS.ff,
-  'boiler_adapters.ot.sc': OPENTHERM_MAP_FIELDS.sc,
-  'boiler_adapters.ot.bcml': OPENTHERM_MAP_FIELDS.bcml,
+  'boiler_adapters.ot.ff': OPENTHERM_FAULT_FIELDS,
+  'boiler_adapters.ot.sc': OPENTHERM_CONFIGURATION_FIELDS,
+  'boiler_adapters.ot.bcml': OPENTHERM_CAPACITY_FIELDS,
   'boiler_adapters.status': [
     { key: 'no_adapter_connection', label: 'Нет связи с адаптером' },
     { key: 'no_boiler_connection', label: 'Нет связи с котлом' },
