@@ -25,7 +25,7 @@ async function loadSchema() {
       `--outfile=${out}`, '--log-level=warning']);
     return await import(pathToFileURL(out).href);
   } finally {
-    process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+    rmSync(dir, { recursive: true, force: true }); // the module is loaded by now
   }
 }
 
