@@ -57,8 +57,8 @@ export const threewayTaps: TypeSchema = {
   type: 'threeway_taps', typeId: 15, label: 'Трёхходовые краны', labelEn: 'Three-way taps', group: 'heating',
   fields: [
     NAME,
-    channel('physical_output1', 'Выход «открыть»', 'Output 1'),
-    channel('physical_output2', 'Выход «закрыть»', 'Output 2'),
+    channel('physical_output1', 'Физический выход 1', 'Physical output 1'),
+    channel('physical_output2', 'Физический выход 2', 'Physical output 2'),
     seconds('step_time', 'Время шага', 'Step time', { default: 1 }),
     seconds('closing_time', 'Время полного хода', 'Closing time', { default: 120 }),
     real('coefficient', 'Коэффициент', 'Coefficient', { step: 0.001 }),
