@@ -170,6 +170,9 @@ std::int64_t get_author(std::int64_t number) { return number >> 12; }
 
 double parse_calibration_shift(const Json& raw) {
   const double v = number_of(raw);
+  // The controller keeps the shift in one byte. Anything else is a damaged line: read as it stands it
+  // would give a shift that writes back as yet another value, so every save would change it again.
+  if (!(v >= 0 && v <= 255)) fail("calibration shift outside one byte (0 to 255)", raw);
   return v < 128 ? v / 10 : -(256 - v) / 10;
 }
 

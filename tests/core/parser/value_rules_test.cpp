@@ -80,6 +80,8 @@ TEST(Rules, ReadingAndWriting) {
       {minutes_write, 2, "120000"},
       {signed_shift_read, 250, "-0.6"},
       {signed_shift_read, 5, "0.5"},
+      {signed_shift_read, 127, "12.7"},
+      {signed_shift_read, 128, "-12.8"},
       {signed_shift_write, -0.6, "250"},
       {signed_shift_write, 0.5, "5"},
       {signed_shift_write, -30, "-44"},  // beyond one byte: written unchanged
@@ -93,6 +95,10 @@ TEST(Rules, WrongKindsFail) {
   EXPECT_THROW(temperature_read("2980"), ConversionError);
   EXPECT_THROW(milliseconds_write(nullptr), ConversionError);
   EXPECT_THROW(tenths_write(Json::array()), ConversionError);
+  // A shift byte out of range would read as a value that never writes back the same.
+  for (const Json& raw : {Json(256), Json(2418), Json(-1), Json(-300.5)}) {
+    EXPECT_THROW(signed_shift_read(raw), ConversionError) << raw;
+  }
 }
 
 TEST(ListHelpers, GetValueZeroToNoneAddRest) {
