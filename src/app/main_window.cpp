@@ -17,18 +17,21 @@
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/web_page.h"
+#include "app/window_texts.h"
 #include "core/parser/config_document.h"
 #include "core/state/parse_state.h"
 #include "core/state/state_error.h"
 #include "core/text/cp1251.h"
+#include "device/hid_backend.h"
 #include "device/my_worker.h"
 #include "device/worker_thread.h"
 
 namespace velk::app {
 namespace {
 
-const QString ERROR_CAPTION = QStringLiteral("Error");
-const QString CONFIRMATION_CAPTION = QStringLiteral("Confirmation");
+const QString CLOSE_DURING_WRITE = QStringLiteral(
+    "Идёт запись в контроллер. Если закрыть программу сейчас, файл в контроллере останется неполным. "
+    "Всё равно закрыть?");
 const QString CONFIG_UNREADABLE =
     QStringLiteral("Не могу прочитать конфигурационный файл. Возможно он устарел.");
 
@@ -41,7 +44,7 @@ T* MainWindow::form_object(const char* name) {
   return object;
 }
 
-MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::FrameSink* sink, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend* backend, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), resources_(std::move(resources)) {
   load_form_into(*this, resource_path(resources_, QStringLiteral("main.ui")));
   setWindowTitle(windowTitle() + QStringLiteral(" v1.0.3"));
@@ -54,25 +57,35 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::FrameSink*
           &MainWindow::loadConfigBtnClicked);
   connect(form_object<QPushButton>("saveConfigBtn"), &QPushButton::clicked, this,
           &MainWindow::saveConfigBtnClicked);
-  form_object<QPushButton>("updatePorts");
-  form_object<QAction>("loadFirmware");
-  form_object<QAction>("saveConfigFromDevice");
-  form_object<QComboBox>("portSelection")->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  connect(form_object<QAction>("loadFirmware"), &QAction::triggered, this, &MainWindow::onLoadFirmware);
+  connect(form_object<QAction>("saveConfigFromDevice"), &QAction::triggered, this,
+          &MainWindow::save_config_from_device);
+  connect(form_object<QPushButton>("loadFromUsb"), &QPushButton::clicked, this, &MainWindow::loadFromUsbClicked);
+  connect(form_object<QPushButton>("saveToUsb"), &QPushButton::clicked, this, &MainWindow::saveToUsbClicked);
+  connect(form_object<QPushButton>("updatePorts"), &QPushButton::clicked, this, &MainWindow::updatePortsCombo);
+  auto* ports = form_object<QComboBox>("portSelection");
+  ports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  connect(ports, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::selectionChanged);
 
-  port_.clear();
+  set_port(QString());
   form_object<QPushButton>("loadFromUsb")->setEnabled(false);
   form_object<QPushButton>("saveToUsb")->setEnabled(false);
 
   thread_ = new device::WorkerThread(this);
-  worker_ = std::make_unique<device::MyWorker>(sink);
+  backend_ = backend != nullptr ? backend : &device::default_backend();
+  worker_ = std::make_unique<device::MyWorker>(backend_);
+  worker_->set_port_source([this] { return port(); });
   worker_->moveToThread(thread_);
-  connect(worker_.get(), &device::MyWorker::text_message_received, this,
-          &MainWindow::on_text_message_received, Qt::QueuedConnection);
-  connect(worker_.get(), &device::MyWorker::failed, this, &MainWindow::on_config_processing_failed,
-          Qt::QueuedConnection);
+  connect_device_signals();
   thread_->start();
 
+  updatePortsCombo();
+
   form_object<QProgressBar>("progressBar")->hide();
+
+  timer_.setInterval(10000);
+  connect(&timer_, &QTimer::timeout, this, &MainWindow::time);
+  timer_.start();
 
   js_handler_ = new JsHandler(*thread_, *worker_, this);
   channel_ = new QWebChannel(this);
@@ -144,20 +157,9 @@ void MainWindow::saveConfig2File(const Json& result) {
   }
   if (!result.is_array() || result.empty()) return;
 
-  QByteArray bytes;
-  try {
-    bytes = config_file_bytes(result[0]);
-  } catch (const text::EncodingError& e) {
-    showMessage(ERROR_CAPTION,
-                QStringLiteral("Настройки содержат знак, которого нет в кодировке Windows-1251: %1")
-                    .arg(QString::fromStdString(e.what())));
-    return;
-  } catch (const std::exception& e) {
-    showMessage(
-        ERROR_CAPTION,
-        QStringLiteral("Не могу преобразовать настройки в текст: %1").arg(QString::fromStdString(e.what())));
-    return;
-  }
+  const std::optional<QByteArray> converted = config_bytes_of(result[0]);
+  if (!converted) return;
+  const QByteArray& bytes = *converted;
   const QString path = dialogs_.save_file_name(this);
   if (path.isEmpty()) return;
   qInfo("saving the configuration to %s: %lld bytes", qUtf8Printable(path),
@@ -171,6 +173,21 @@ void MainWindow::saveConfig2File(const Json& result) {
     return;
   }
   showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"));
+}
+
+std::optional<QByteArray> MainWindow::config_bytes_of(const Json& document) {
+  try {
+    return config_file_bytes(document);
+  } catch (const text::EncodingError& e) {
+    showMessage(ERROR_CAPTION,
+                QStringLiteral("Настройки содержат знак, которого нет в кодировке Windows-1251: %1")
+                    .arg(QString::fromStdString(e.what())));
+  } catch (const std::exception& e) {
+    showMessage(
+        ERROR_CAPTION,
+        QStringLiteral("Не могу преобразовать настройки в текст: %1").arg(QString::fromStdString(e.what())));
+  }
+  return std::nullopt;
 }
 
 void MainWindow::store_state(std::int64_t object_id, const Json& record) {
@@ -188,7 +205,10 @@ void MainWindow::on_config_processing_failed(const QString& error) {
 
 void MainWindow::on_text_message_received(const QString& text) {
   // The controller's answer to a login; never a state line.
-  if (text.startsWith(QLatin1String("USBPASS"))) return;
+  if (text.startsWith(QLatin1String("USBPASS"))) {
+    if (text == QLatin1String("USBPASS:denied")) requestServicePassword();
+    return;
+  }
   if (!config_) return;
   try {
     if (auto decoded = state::parse_state(*config_, text.toStdString())) {
@@ -204,6 +224,13 @@ void MainWindow::showMessage(const QString& caption, const QString& message) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Leaving in the middle of a write would leave the controller with half a file.
+  const device::TransferMode mode = worker_->transfer_mode();
+  if ((mode == device::SAVE_TO || mode == device::PROGRAM_FIRMWARE) &&
+      !dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION, CLOSE_DURING_WRITE)) {
+    event->ignore();
+    return;
+  }
   thread_->stop_now();
   QMainWindow::closeEvent(event);
 }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QTimer>
 #include <QVariant>
+#include <QByteArray>
+#include <QStringList>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,7 +19,7 @@ class QWebChannel;
 class QWebEngineView;
 
 namespace velk::device {
-class FrameSink;
+class HidBackend;
 class MyWorker;
 class WorkerThread;
 }  // namespace velk::device
@@ -32,9 +35,9 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `sink` receives the worker's frames; without one every text is reported as not sent. Fails with
+  // `backend` reaches the controllers; without one the process's own is used. Fails with
   // FormError when the form cannot be loaded or lacks an object the window needs.
-  MainWindow(Dialogs& dialogs, Resources resources, device::FrameSink* sink = nullptr,
+  MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend* backend = nullptr,
              QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -43,12 +46,18 @@ class MainWindow : public QMainWindow {
   // Object id in decimal to the latest state record, in the order of first insertion.
   const Json& state() const { return state_; }
   device::MyWorker& worker() const { return *worker_; }
+  // The selected port entry ("name#serial"), empty when none; read by the worker's jobs.
+  QString port() const;
+  const QStringList& all_velk_ports() const { return all_velk_ports_; }
+  QTimer& poll_timer() { return timer_; }
 
   void passConfigInJS(const QString& content);
   // What the page's save_config returned: a [document, commands] list, an error text or anything else.
   void saveConfig2File(const Json& result);
   // Stores the record and pushes the whole map to the page once the burst of records is over.
   void store_state(std::int64_t object_id, const Json& record);
+  // What the page's save_config returned when the configuration goes to the controller.
+  void saveConfig2Device(const Json& result);
 
  public slots:
   void loadConfigBtnClicked();
@@ -58,6 +67,22 @@ class MainWindow : public QMainWindow {
   void on_text_message_received(const QString& text);
   void showMessage(const QString& caption, const QString& message);
 
+  // The controller side: port list, login, poll and transfers.
+  void updatePortsCombo();
+  void selectionChanged();
+  void enableButtons();
+  void requestServicePassword();
+  void time();
+  void loadFromUsbClicked();
+  void on_config_loaded(const QByteArray& bytes);
+  void saveToUsbClicked();
+  void on_config_saved();
+  void onLoadFirmware();
+  void initProgressbar(double total);
+  void on_firmware_is_programmed();
+  void save_config_from_device();
+  void on_transfer_abandoned();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -65,11 +90,24 @@ class MainWindow : public QMainWindow {
   template <class T>
   T* form_object(const char* name);
   void run_script(const QString& script);
+  void connect_device_signals();
+  void set_port(const QString& port);
+  // The page's document with the number kinds of the loaded one, as text bytes for the controller or
+  // a file; none after the reason was shown.
+  std::optional<QByteArray> config_bytes_of(const Json& document);
+  void end_saving_to_file();
 
   Dialogs& dialogs_;
   Resources resources_;
   QWebEngineView* web_widget_ = nullptr;
+  device::HidBackend* backend_ = nullptr;
+  mutable std::mutex port_mutex_;
   QString port_;
+  QStringList all_velk_ports_;
+  QTimer timer_;
+  bool device_ready_ = false;
+  QMetaObject::Connection save_file_on_ready_;
+  QMetaObject::Connection save_file_on_failed_;
   device::WorkerThread* thread_ = nullptr;
   std::unique_ptr<device::MyWorker> worker_;
   JsHandler* js_handler_ = nullptr;

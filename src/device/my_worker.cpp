@@ -1,23 +1,123 @@
 #include "device/my_worker.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "core/protocol/frame.h"
+#include "core/protocol/message_errors.h"
 #include "core/protocol/text_messages.h"
 #include "core/state/commands.h"
 #include "core/text/json_writer.h"
 #include "device/page_jobs.h"
+#include "device/transport.h"
 
 namespace velk::device {
+namespace {
 
-MyWorker::MyWorker(FrameSink* sink) : sink_(sink) {}
+constexpr std::string_view FRAME_SIGNATURE = "\x02Rv";
+
+// Drops the frame at the head of the buffer that could not be decoded, up to the next frame signature
+// after its own, so that what follows it is still received.
+void drop_failed_frame(protocol::Bytes& buffer) {
+  const auto signature = [&](std::size_t from) {
+    const auto found = std::search(buffer.begin() + static_cast<long>(std::min(from, buffer.size())),
+                                   buffer.end(), FRAME_SIGNATURE.begin(), FRAME_SIGNATURE.end());
+    return static_cast<std::size_t>(found - buffer.begin());
+  };
+  const std::size_t next = signature(signature(0) + 1);
+  // Without a next signature the last two bytes stay: they may begin one that is still on its way.
+  const std::size_t cut =
+      next < buffer.size() ? next : buffer.size() - std::min<std::size_t>(2, buffer.size());
+  buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(cut));
+}
+
+}  // namespace
+
+MyWorker::MyWorker(HidBackend* backend) : backend_(backend != nullptr ? *backend : default_backend()) {}
+
+MyWorker::~MyWorker() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  watchdog_wake_.notify_all();
+  if (watchdog_.joinable()) watchdog_.join();
+  disconnectFromDevice();
+}
+
+void MyWorker::set_port_source(std::function<QString()> port) {
+  port_ = std::move(port);
+}
 
 void MyWorker::report(std::string_view prefix, std::string_view what) {
   std::string text(prefix);
   text += what;
   emit failed(QString::fromStdString(text));
+}
+
+void MyWorker::send_frame(const protocol::Message& message) {
+  const protocol::Bytes frame = message.to_binary(use_standard);
+  if (!device) throw NotConnectedError();
+  send_message(*device, frame, use_standard);
+}
+
+void MyWorker::connect2Device() {
+  disconnectFromDevice();
+  const QString port = port_ ? port_() : QString();
+  if (port.isEmpty()) return;
+  try {
+    const std::string serial = serial_of_port(port.toStdString());
+    const auto info = get_device_by_serial(backend_, serial);
+    if (!info) return;
+    // Opening may wait for the host interface; the worker lock stays free meanwhile.
+    auto opened = backend_.open(
+        *info, [this](protocol::ByteView report) { receiveData(report); },
+        [this](const std::string& what) {
+          qInfo("device lost: %s", what.c_str());
+          const std::lock_guard lock(mutex_);
+          if (transfer_running()) abandon_transfer(RECEIVE_DATA, what);
+        });
+    {
+      const std::lock_guard lock(mutex_);
+      device = std::move(opened);
+      use_standard = info->vendor_id == mbed_vendor_id_T591;
+      recv_buff.clear();
+    }
+    emit device_is_ready();
+    const std::lock_guard lock(mutex_);
+    send_frame(protocol::TextMessage("GETALLSTATES?"));
+  } catch (const std::exception& e) {
+    report(CONNECT_TO_DEVICE, e.what());
+  }
+}
+
+void MyWorker::disconnectFromDevice() {
+  std::unique_ptr<HidDevice> closing;
+  {
+    const std::lock_guard lock(mutex_);
+    closing = std::move(device);
+  }
+  // Closing waits for the reader thread, which may be waiting for the worker lock.
+  if (closing) closing->close();
+}
+
+void MyWorker::sendServicePassword(const QString& password) {
+  sendCommand2Device("USBPASS=" + password.toStdString());
+}
+
+void MyWorker::request_all_states() {
+  qInfo("GETTING STATES");
+  const std::lock_guard lock(mutex_);
+  // A transfer's frame may be half received: clearing now would cost it a packet.
+  if (!transfer_running()) recv_buff.clear();
+  try {
+    send_frame(protocol::TextMessage("GETALLSTATES?"));
+  } catch (const std::exception& e) {
+    report(SEND_TEXT_MESSAGE, e.what());
+  }
 }
 
 void MyWorker::sendCommand(const Json& cmd) {
@@ -58,11 +158,9 @@ void MyWorker::removeObjects(const Json& objects2Remove) {
 }
 
 void MyWorker::sendCommand2Device(const std::string& cmd_text) {
+  const std::lock_guard lock(mutex_);
   try {
-    const protocol::TextMessage message(cmd_text);
-    const protocol::Bytes frame = message.to_binary(use_standard_);
-    if (sink_ == nullptr) throw NotConnectedError();
-    sink_->send_message(message, frame);
+    send_frame(protocol::TextMessage(cmd_text));
   } catch (const std::exception& e) {
     report(SEND_TEXT_MESSAGE, e.what());
   }
@@ -72,6 +170,32 @@ void MyWorker::logSMTH(const Json& value) {
   const std::string text = text::to_compact_json(value) + "\n";
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
+}
+
+void MyWorker::receiveData(protocol::ByteView data) {
+  const std::lock_guard lock(mutex_);
+  if (data.size() >= 2) {
+    const std::size_t length = std::min<std::size_t>(data[1], data.size() - 2);
+    recv_buff.insert(recv_buff.end(), data.begin() + 2, data.begin() + 2 + static_cast<long>(length));
+  }
+  for (;;) {
+    std::unique_ptr<protocol::Message> message;
+    try {
+      auto extracted = protocol::extractFromBinary(recv_buff, use_standard);
+      recv_buff = std::move(extracted.rest);
+      message = std::move(extracted.message);
+    } catch (const protocol::MessageError& e) {
+      const std::string text =
+          std::string("receiveData ") + (*e.what() != '\0' ? e.what() : std::string(e.kind()));
+      std::printf("%s\n", text.c_str());
+      std::fflush(stdout);
+      drop_failed_frame(recv_buff);
+      continue;
+    }
+    if (!message) return;
+    if (transfer_running()) deadline_ = std::chrono::steady_clock::now() + timeout_;
+    processMessage(*message);
+  }
 }
 
 }  // namespace velk::device

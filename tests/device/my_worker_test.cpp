@@ -6,36 +6,37 @@
 #include <vector>
 
 #include "core/parser/config_document.h"
-#include "core/state/commands.h"
-#include "device/recording_sink.h"
+#include "device/sim_rig.h"
 
 namespace velk::device {
 namespace {
 
 using Texts = std::vector<std::string>;
+using test::make_controller;
+using test::Rig;
 
-struct WorkerRig {
-  test::RecordingSink sink;
-  MyWorker worker{&sink};
-  Texts failures;
+// The texts that reached the controller after the state request of the connection.
+Texts texts_after_connect(Rig& rig) {
+  Texts texts = rig.controller().texts();
+  if (!texts.empty() && texts.front() == "GETALLSTATES?") texts.erase(texts.begin());
+  return texts;
+}
 
-  WorkerRig() {
-    QObject::connect(&worker, &MyWorker::failed,
-                     [this](const QString& report) { failures.push_back(report.toStdString()); });
-  }
+struct ConnectedRig : Rig {
+  ConnectedRig() : Rig({make_controller(8137, "S1")}) { connect("S1"); }
 };
 
 TEST(MyWorker, ChangeObjectsSendsEachObjectLineThenTheCounter) {
   const std::string zone = "#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0";
   const Json document =
       parser::config_dict_from_text("#Z13=13,'Индикатор охраны',4\r\n" + zone + "\r\n").document;
-  WorkerRig rig;
+  ConnectedRig rig;
   rig.worker.changeObjects(
       Json::array({{{"type", "guard_zones"}, {"value", document["guard_zones"][0]}},
                    {{"type", "guard_indicators"}, {"value", document["guard_indicators"][0]}}}),
       5);
-  EXPECT_EQ(rig.sink.texts(), (Texts{zone, "#Z13=13,'Индикатор охраны',4", "#Z5=*"}));
-  EXPECT_TRUE(rig.failures.empty());
+  EXPECT_EQ(texts_after_connect(rig), (Texts{zone, "#Z13=13,'Индикатор охраны',4", "#Z5=*"}));
+  EXPECT_TRUE(rig.log.failures.empty());
 }
 
 TEST(MyWorker, PageJobsSendTheirTexts) {
@@ -55,10 +56,10 @@ TEST(MyWorker, PageJobsSendTheirTexts) {
       {"unknown command", [](MyWorker& w) { w.sendCommand(Json::parse(R"([1, "NoSuchCommand", {}])")); }, {}},
   };
   for (const Case& c : cases) {
-    WorkerRig rig;
+    ConnectedRig rig;
     c.job(rig.worker);
-    EXPECT_EQ(rig.sink.texts(), c.sent) << c.name;
-    EXPECT_TRUE(rig.failures.empty()) << c.name;
+    EXPECT_EQ(texts_after_connect(rig), c.sent) << c.name;
+    EXPECT_TRUE(rig.log.failures.empty()) << c.name;
   }
 }
 
@@ -80,35 +81,31 @@ TEST(MyWorker, BadInputFromThePageIsReportedAndSendsNothing) {
        "CHANGE OBJECTS: "},
   };
   for (const Case& c : cases) {
-    WorkerRig rig;
+    ConnectedRig rig;
     c.job(rig.worker);
-    EXPECT_EQ(rig.sink.texts(), Texts{}) << c.name;
-    ASSERT_EQ(rig.failures.size(), 1u) << c.name;
-    EXPECT_TRUE(rig.failures[0].starts_with(c.prefix)) << c.name << ": " << rig.failures[0];
+    EXPECT_EQ(texts_after_connect(rig), Texts{}) << c.name;
+    ASSERT_EQ(rig.log.failures.size(), 1u) << c.name;
+    EXPECT_TRUE(rig.log.failures[0].starts_with(c.prefix)) << c.name << ": " << rig.log.failures[0];
   }
 }
 
 TEST(MyWorker, ATextThatCannotGoIsReportedAndTheNextStillGoes) {
-  WorkerRig rig;
-  const std::string too_long(255, 'a');
-  rig.worker.sendCommand2Device(too_long);
+  ConnectedRig rig;
+  rig.worker.sendCommand2Device(std::string(255, 'a'));
   rig.worker.sendCommand2Device("\u2713");  // no Windows-1251 byte for it
   rig.worker.sendCommand2Device(std::string(254, 'b'));
-  EXPECT_EQ(rig.sink.texts(), Texts{std::string(254, 'b')});
-  ASSERT_EQ(rig.failures.size(), 2u);
-  for (const std::string& failure : rig.failures)
+  EXPECT_EQ(texts_after_connect(rig), Texts{std::string(254, 'b')});
+  ASSERT_EQ(rig.log.failures.size(), 2u);
+  for (const std::string& failure : rig.log.failures)
     EXPECT_TRUE(failure.starts_with("SEND TEXT MESSAGE: ")) << failure;
-  EXPECT_NE(rig.failures[1].find("U+2713"), std::string::npos) << rig.failures[1];
+  EXPECT_NE(rig.log.failures[1].find("U+2713"), std::string::npos) << rig.log.failures[1];
 }
 
 TEST(MyWorker, WithoutAControllerEveryTextIsReportedAsNotConnected) {
-  MyWorker worker;
-  Texts failures;
-  QObject::connect(&worker, &MyWorker::failed,
-                   [&](const QString& report) { failures.push_back(report.toStdString()); });
-  worker.removeObjects(Json::parse("[1, 2]"));
+  Rig rig({});
+  rig.worker.removeObjects(Json::parse("[1, 2]"));
   const std::string expected = std::string("SEND TEXT MESSAGE: ") + NO_CONTROLLER_TEXT;
-  EXPECT_EQ(failures, (Texts{expected, expected}));
+  EXPECT_EQ(rig.log.failures, (Texts{expected, expected}));
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "device/hidapi_backend.h"
+
+#include <hidapi.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cwchar>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace velk::device {
+namespace {
+
+// How long a read waits before it looks whether the device is being closed.
+constexpr int READ_POLL_MS = 50;
+
+std::string narrow(const wchar_t* text) {
+  if (text == nullptr) return {};
+  std::string out;
+  for (; *text != L'\0'; ++text) {
+    const auto c = static_cast<std::uint32_t>(*text);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string error_text(hid_device* device) {
+  return narrow(hid_error(device));
+}
+
+class HidapiDevice : public HidDevice {
+ public:
+  HidapiDevice(hid_device* handle, HidDeviceInfo info, ReportHandler on_report, DeviceErrorHandler on_error)
+      : handle_(handle),
+        info_(std::move(info)),
+        on_report_(std::move(on_report)),
+        on_error_(std::move(on_error)) {
+    reader_ = std::thread([this] { read_loop(); });
+  }
+  ~HidapiDevice() override { close(); }
+
+  const HidDeviceInfo& info() const override { return info_; }
+
+  void write_report(protocol::ByteView report) override {
+    const std::lock_guard lock(mutex_);
+    if (handle_ == nullptr) throw HidError("the device is closed");
+    if (hid_write(handle_, report.data(), report.size()) < 0) {
+      throw HidError("cannot send to " + info_.product_name + ": " + error_text(handle_));
+    }
+  }
+
+  void close() override {
+    stopping_ = true;
+    if (reader_.joinable()) reader_.join();
+    const std::lock_guard lock(mutex_);
+    if (handle_ != nullptr) hid_close(std::exchange(handle_, nullptr));
+  }
+
+ private:
+  void read_loop() {
+    std::array<unsigned char, 65> buffer{};
+    while (!stopping_) {
+      const int count = hid_read_timeout(handle_, buffer.data(), buffer.size(), READ_POLL_MS);
+      if (count < 0) {
+        on_error_("the controller stopped answering: " + error_text(handle_));
+        return;
+      }
+      if (count > 0) on_report_(protocol::ByteView(buffer.data(), static_cast<std::size_t>(count)));
+    }
+  }
+
+  hid_device* handle_;
+  const HidDeviceInfo info_;
+  const ReportHandler on_report_;
+  const DeviceErrorHandler on_error_;
+  std::mutex mutex_;
+  std::atomic<bool> stopping_ = false;
+  std::thread reader_;
+};
+
+}  // namespace
+
+HidapiBackend::HidapiBackend() {
+  hid_init();
+}
+
+HidapiBackend::~HidapiBackend() {
+  hid_exit();
+}
+
+std::vector<HidDeviceInfo> HidapiBackend::enumerate(std::uint16_t vendor_id) {
+  std::vector<HidDeviceInfo> found;
+  hid_device_info* list = hid_enumerate(vendor_id, 0);
+  for (const hid_device_info* item = list; item != nullptr; item = item->next) {
+    found.push_back({item->vendor_id, item->product_id, narrow(item->product_string),
+                     narrow(item->serial_number), item->path != nullptr ? item->path : ""});
+  }
+  hid_free_enumeration(list);
+  return found;
+}
+
+std::unique_ptr<HidDevice> HidapiBackend::open(const HidDeviceInfo& info, ReportHandler on_report,
+                                               DeviceErrorHandler on_error) {
+  hid_device* handle = hid_open_path(info.path.c_str());
+  if (handle == nullptr) {
+    // The device is there, but the system gives it to root only until the udev rule is installed.
+    if (::access(info.path.c_str(), F_OK) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0) {
+      throw HidError("no permission to open " + info.path + " (" + info.product_name +
+                     "): install the udev rule packaging/" + UDEV_RULE_FILE + " into " + UDEV_RULE_FOLDER +
+                     ", then run 'udevadm control --reload' and plug the controller in again");
+    }
+    throw HidError("cannot open " + info.path + " (" + info.product_name + "): " + error_text(nullptr));
+  }
+  return std::make_unique<HidapiDevice>(handle, info, std::move(on_report), std::move(on_error));
+}
+
+}  // namespace velk::device

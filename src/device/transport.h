@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/protocol/bytes.h"
+#include "device/hid_backend.h"
+
+namespace velk::device {
+
+inline constexpr std::uint16_t mbed_vendor_id = 1155;       // wide-address header
+inline constexpr std::uint16_t mbed_vendor_id_T591 = 8137;  // standard header
+
+inline constexpr std::size_t REPORT_SIZE = 64;
+inline constexpr std::size_t REPORT_DATA_SIZE = 62;
+inline constexpr std::uint8_t OUTPUT_REPORT_ID = 0x01;
+
+// Port entries "product name#serial number" of the connected controllers: vendor 1155 first, then
+// 8137, each in the order the host interface gives them.
+std::vector<std::string> get_all_velks_com(HidBackend& backend);
+std::vector<std::string> get_all_velks_com();
+
+std::optional<HidDeviceInfo> get_device_by_serial(HidBackend& backend, std::string_view serial);
+
+// The serial number of a port entry: from after the first "#" up to the next one. Fails with
+// std::runtime_error for an entry without "#".
+std::string serial_of_port(std::string_view port);
+
+// The output reports of one frame: 62-byte pieces, each behind the report id and its length.
+std::vector<protocol::Bytes> reports_of_frame(protocol::ByteView frame);
+
+// The "<< " log text of an outgoing frame: its messages in their text form, logins and object lines
+// cut after their first "=" so that no password reaches the log.
+std::string outgoing_log_text(protocol::ByteView frame, bool use_standard);
+
+// Logs the frame and sends its reports one after another; fails with HidError. The caller may hold the
+// worker lock; the per-device send lock is taken here, inside it.
+void send_message(HidDevice& device, protocol::ByteView frame, bool use_standard);
+
+}  // namespace velk::device

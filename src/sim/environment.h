@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/controller.h"
+
+namespace velk::sim {
+
+inline constexpr const char* SIMULATOR_VARIABLE = "VELK_SIMULATOR";
+inline constexpr const char* PASSWORD_VARIABLE = "VELK_SIMULATOR_PASSWORD";
+
+// The controllers that a VELK_SIMULATOR text describes (see README.md): entries separated by ";", each
+// "VENDOR:SERIAL" or "VENDOR:SERIAL:PATH". PATH is a configuration file that becomes "0:config.txt", or a
+// folder that is the controller's whole disk and keeps what the host writes. Fails with
+// std::runtime_error naming the entry that cannot be read.
+std::vector<std::shared_ptr<Controller>> controllers_from_text(std::string_view text,
+                                                               std::optional<std::string> password);
+
+// The controllers of the environment, or none when VELK_SIMULATOR is not set.
+std::optional<std::vector<std::shared_ptr<Controller>>> controllers_from_environment();
+
+}  // namespace velk::sim

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+#include "core/protocol/bytes.h"
+#include "core/protocol/message.h"
+
+namespace velk::sim {
+
+using MessageTest = std::function<bool(const protocol::Message&)>;
+
+// What can go wrong between a controller and the host, for tests to inject. Every test is asked about
+// one message and may keep its own count to pick, say, the second content message only.
+struct Faults {
+  MessageTest drop;         // response frames that are lost on the way
+  MessageTest corrupt;      // response frames that arrive with a broken checksum
+  MessageTest mute_on;      // a request after which the controller never answers again
+  MessageTest unplug_on;    // a request at which the controller is pulled out (before answering it)
+  protocol::Bytes garbage;  // bytes sent once, before the next response frame
+  // Data bytes per input report, 1 to 62: small values split frames at every report boundary.
+  std::size_t report_data = 62;
+  // Whether the responses to one request share reports (three short frames then fit into one).
+  bool pack = false;
+  // Time each input report spends on the way to the host.
+  std::chrono::microseconds latency{0};
+};
+
+}  // namespace velk::sim

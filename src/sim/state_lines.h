@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velk::sim {
+
+// The controller's answer to "GETALLSTATES?": one state line ("#Y" id "$" fields) per object of its
+// configuration whose type reports state, in the order of the configuration. The configuration is the
+// controller's own file (Windows-1251); a text that cannot be read gives no lines.
+std::vector<std::string> state_lines(std::string_view config_file);
+
+// The configuration file after one object line ("#Z5=..."), deletion line ("#Z5~") or counter line
+// ("#Z5=*") that the host sent: the object's line is replaced, appended or removed; the counter line
+// replaces the previous one. Texts are Windows-1251, lines end in CR LF.
+std::string apply_config_text(std::string_view config_file, std::string_view line);
+
+}  // namespace velk::sim

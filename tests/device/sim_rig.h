@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device/my_worker.h"
+#include "device/simulated_backend.h"
+#include "sim/controller.h"
+
+namespace velk::device::test {
+
+// Everything the worker reported, as it arrived on whichever thread emitted it.
+struct SignalLog {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int ready = 0;
+  std::vector<QByteArray> configs;
+  int saved = 0;
+  std::vector<double> init;
+  std::vector<double> progress;
+  int hidden = 0;
+  int programmed = 0;
+  std::vector<std::string> texts;
+  std::vector<std::string> failures;
+  int abandoned = 0;
+
+  // Waits until `done` holds, with a bound generous enough for a loaded machine.
+  template <class Predicate>
+  bool wait(Predicate done, std::chrono::seconds bound = std::chrono::seconds(30)) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, bound, [&] { return done(); });
+  }
+};
+
+inline std::shared_ptr<sim::Controller> make_controller(std::uint16_t vendor, std::string serial,
+                                                        std::optional<std::string> config = std::nullopt) {
+  sim::Identity identity;
+  identity.vendor_id = vendor;
+  identity.serial_number = std::move(serial);
+  return std::make_shared<sim::Controller>(identity, std::move(config));
+}
+
+// A worker on simulated controllers; the test's own thread plays the job thread.
+class Rig {
+ public:
+  explicit Rig(std::vector<std::shared_ptr<sim::Controller>> controllers) : backend(std::move(controllers)) {
+    const auto record = [this](auto update) {
+      return [this, update](auto&&... args) {
+        {
+          const std::lock_guard lock(log.mutex);
+          update(log, args...);
+        }
+        log.changed.notify_all();
+      };
+    };
+    QObject::connect(&worker, &MyWorker::device_is_ready, record([](SignalLog& l) { ++l.ready; }));
+    QObject::connect(&worker, &MyWorker::config_is_ready,
+                     record([](SignalLog& l, const QByteArray& data) { l.configs.push_back(data); }));
+    QObject::connect(&worker, &MyWorker::config_is_saved, record([](SignalLog& l) { ++l.saved; }));
+    QObject::connect(&worker, &MyWorker::init_progressbar,
+                     record([](SignalLog& l, double v) { l.init.push_back(v); }));
+    QObject::connect(&worker, &MyWorker::set_progressbar_value,
+                     record([](SignalLog& l, double v) { l.progress.push_back(v); }));
+    QObject::connect(&worker, &MyWorker::hide_progressbar, record([](SignalLog& l) { ++l.hidden; }));
+    QObject::connect(&worker, &MyWorker::firmware_is_programmed,
+                     record([](SignalLog& l) { ++l.programmed; }));
+    QObject::connect(&worker, &MyWorker::text_message_received,
+                     record([](SignalLog& l, const QString& t) { l.texts.push_back(t.toStdString()); }));
+    QObject::connect(&worker, &MyWorker::failed,
+                     record([](SignalLog& l, const QString& t) { l.failures.push_back(t.toStdString()); }));
+    QObject::connect(&worker, &MyWorker::transfer_abandoned, record([](SignalLog& l) { ++l.abandoned; }));
+  }
+
+  sim::Controller& controller(std::size_t index = 0) { return *backend.controllers().at(index); }
+
+  // Connects the controller of that serial number and waits for its first answers to settle.
+  void connect(const std::string& serial) {
+    port = QString::fromStdString("Velk#" + serial);
+    worker.set_port_source([this] { return port; });
+    worker.connect2Device();
+  }
+
+  // The requests that reached the controller, starting at `from`.
+  std::vector<std::string> requests(std::size_t from = 0) {
+    const auto all = controller().requests();
+    return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+  }
+
+  SignalLog log;
+  SimulatedBackend backend;
+  QString port;
+  MyWorker worker{&backend};
+};
+
+}  // namespace velk::device::test
