@@ -130,6 +130,9 @@ class MyWorker : public QObject {
   std::uint64_t file_size = 0;
   std::uint64_t file_offset = 0;
   std::uint64_t nextPosition = 0;
+  // Answers that come before this transfer asked for them are left over from an abandoned one.
+  bool read_requested_ = false;
+  bool close_requested_ = false;
   protocol::Bytes config_bytes;
   std::size_t config_bytes_sent = 0;  // of config_bytes, while saving or installing
   std::size_t config_bytes_len = 0;

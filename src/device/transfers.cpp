@@ -37,6 +37,8 @@ void MyWorker::set_transfer_timeout(std::chrono::milliseconds timeout) {
 void MyWorker::start_transfer(TransferMode mode) {
   state_ = mode;
   transfer_started_ = true;
+  read_requested_ = false;
+  close_requested_ = false;
   deadline_ = std::chrono::steady_clock::now() + timeout_;
   if (!watchdog_.joinable()) watchdog_ = std::thread([this] { watch_transfers(); });
   watchdog_wake_.notify_all();
@@ -79,11 +81,13 @@ void MyWorker::sendFOpenRequest() {
 
 void MyWorker::sendFReadRequest() {
   send_frame(FileRead(file_descriptor, file_offset, file_size));
+  read_requested_ = true;
 }
 
 void MyWorker::sendFCloseRequest() {
   send_frame(FileClose(file_descriptor));
   file_descriptor = 0;
+  close_requested_ = true;
 }
 
 void MyWorker::sendFDeleteRequest(const std::string& name) {
@@ -122,6 +126,7 @@ void MyWorker::loadFromDevice() {
   config_bytes.clear();
   file_offset = 0;
   file_size = 0;
+  read_requested_ = false;
   start_transfer(LOAD_FROM);
   try {
     sendFOpenRequest();
@@ -195,7 +200,7 @@ void MyWorker::processMessage(const Message& msg) {
       handle_content(msg);
     } else if (msg.is<FileCloseResponse>()) {
       const TransferMode mode = state_;
-      if (mode == IDLE) return;
+      if (mode == IDLE || !close_requested_) return;
       end_transfer();
       if (mode == LOAD_FROM) {
         qInfo(" all config is received! ");
@@ -264,7 +269,7 @@ void MyWorker::handle_open_or_write(const Message& msg) {
 }
 
 void MyWorker::handle_content(const Message& msg) {
-  if (state_ != LOAD_FROM) {
+  if (state_ != LOAD_FROM || !read_requested_) {
     // The rest of an abandoned read is expected; content before any transfer is not.
     if (!transfer_started_) throw std::runtime_error("file content arrived while no file is being read");
     return;

@@ -194,6 +194,12 @@ void Controller::receive_report(ByteView report) {
 }
 
 void Controller::handle(const Message& message) {
+  if (faults_.refuse && faults_.refuse(message)) {
+    if (message.is<FileWrite>()) answer(FileWriteResponse(FileError::DENIED, 0, 0, 0));
+    if (message.is<FileOpen>()) answer(FileOpenResponse(FileError::DENIED, 0, 0));
+    if (message.is<FileRead>()) answer(FileContent(FileError::DENIED, 0, 0, {}));
+    return;
+  }
   if (message.is<TextMessage>()) {
     handle_text(message);
   } else if (const auto* open = message.as<FileOpen>()) {

@@ -18,6 +18,7 @@ struct Faults {
   MessageTest corrupt;      // response frames that arrive with a broken checksum
   MessageTest mute_on;      // a request after which the controller never answers again
   MessageTest unplug_on;    // a request at which the controller is pulled out (before answering it)
+  MessageTest refuse;       // file requests answered with DENIED, as by a write-protected disk
   protocol::Bytes garbage;  // bytes sent once, before the next response frame
   // Data bytes per input report, 1 to 62: small values split frames at every report boundary.
   std::size_t report_data = 62;

@@ -1,0 +1,275 @@
+// Loading, saving and installing firmware, end to end against a simulated controller.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "core/protocol/messages.h"
+#include "device/sim_rig.h"
+
+namespace velk::device {
+namespace {
+
+using protocol::Bytes;
+using Texts = std::vector<std::string>;
+using test::make_controller;
+using test::Rig;
+
+const std::string OPEN_READ = "FileOpen(src=0, dst=0, filename=\"0:config.txt\", mode=[r])";
+const std::string DELETE_CONFIG = "FileDelete(src=0, dst=0, filename=\"0:config.txt\")";
+const std::string CREATE_CONFIG = "FileOpen(src=0, dst=0, filename=\"0:config.txt\", mode=[ca])";
+const std::string OPEN_WRITE = "FileOpen(src=0, dst=0, filename=\"0:config.txt\", mode=[w,ca])";
+const std::string CLOSE_1 = "FileClose(src=0, dst=0, handle=0x1)";
+
+std::string content_of(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 256);
+  return bytes;
+}
+
+QByteArray qbytes(const std::string& bytes) {
+  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+}
+
+std::string write_request(std::size_t position, std::size_t length) {
+  return "FileWrite(src=0, dst=0, handle=0x1, position=" + std::to_string(position) +
+         ", data=..., len=" + std::to_string(length) + ")";
+}
+
+// Every n-th message of a kind, counted from 1.
+template <class Kind>
+sim::MessageTest nth(int n) {
+  auto seen = std::make_shared<int>(0);
+  return [seen, n](const protocol::Message& m) { return m.is<Kind>() && ++*seen == n; };
+}
+
+// A connected rig whose controller keeps `config` as its configuration file.
+struct TransferRig : Rig {
+  explicit TransferRig(std::optional<std::string> config, std::uint16_t vendor = 1155)
+      : Rig({make_controller(vendor, "S", std::move(config))}) {
+    connect("S");
+    first = controller().requests().size();
+  }
+  bool idle_after(const std::function<bool()>& done) {
+    return log.wait([&] { return done(); }) && log.wait([&] { return !worker.transfer_running(); });
+  }
+  std::size_t first = 0;
+};
+
+TEST(Transfer, LoadingDeliversTheFileAsTheControllerSentIt) {
+  struct Case {
+    std::size_t size;
+    std::size_t piece;
+    Texts reads;  // between the open and the close
+  };
+  const Case cases[] = {
+      {0, 44, {"FileRead(src=0, dst=0, handle=0x1, pos=0, len=0)"}},
+      {100, 60, {"FileRead(src=0, dst=0, handle=0x1, pos=0, len=100)"}},
+      {10000, 44, {"FileRead(src=0, dst=0, handle=0x1, pos=0, len=10000)"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint16_t vendor : {1155, 8137}) {
+      const std::string config = content_of(c.size);
+      TransferRig rig(config, vendor);
+      rig.controller().set_content_piece(c.piece);
+      rig.worker.loadFromDevice();
+      ASSERT_TRUE(rig.idle_after([&] { return !rig.log.configs.empty(); })) << c.size;
+      EXPECT_EQ(rig.log.configs, std::vector<QByteArray>{qbytes(config)}) << c.size;
+      Texts expected{OPEN_READ};
+      expected.insert(expected.end(), c.reads.begin(), c.reads.end());
+      expected.push_back(CLOSE_1);
+      EXPECT_EQ(rig.requests(rig.first), expected) << c.size;
+      EXPECT_TRUE(rig.log.failures.empty()) << c.size;
+    }
+  }
+}
+
+TEST(Transfer, SavingWritesPiecesOf45BytesAtThePositionsTheControllerConfirms) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{10000}}) {
+    for (const bool existing : {true, false}) {
+      TransferRig rig(existing ? std::optional<std::string>("old") : std::nullopt);
+      const std::string config = content_of(size);
+      rig.worker.saveToDevice(qbytes(config));
+      ASSERT_TRUE(rig.idle_after([&] { return rig.log.saved == 1; })) << size;
+      Texts expected{DELETE_CONFIG, CREATE_CONFIG, OPEN_WRITE};
+      std::vector<double> progress;
+      for (std::size_t position = 0; position < size; position += 45) {
+        expected.push_back(write_request(position, std::min<std::size_t>(45, size - position)));
+        progress.push_back(static_cast<double>(std::min(size, position + 45)));
+      }
+      expected.push_back(CLOSE_1);
+      EXPECT_EQ(rig.requests(rig.first), expected) << size;
+      EXPECT_EQ(rig.log.progress, progress) << size;
+      EXPECT_EQ(rig.log.hidden, 1);
+      const auto stored = rig.controller().file(sim::CONFIG_FILE);
+      ASSERT_TRUE(stored);
+      EXPECT_EQ(std::string(stored->begin(), stored->end()), config);
+      EXPECT_TRUE(rig.log.failures.empty());
+    }
+  }
+}
+
+// A transfer that cannot finish is abandoned: reported, nothing delivered, the worker idle again and
+// ready for the next one.
+TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::Faults&)> fault;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"lost piece", [](sim::Faults& f) { f.drop = nth<protocol::FileContent>(2); },
+       std::string("RECEIVE DATA: ") + LOST_PACKET_TEXT},
+      {"corrupted piece",
+       [](sim::Faults& f) {
+         f.corrupt = nth<protocol::FileContent>(3);
+         f.report_data = 13;
+       },
+       std::string("RECEIVE DATA: ") + LOST_PACKET_TEXT},
+      {"silent controller", [](sim::Faults& f) { f.mute_on = nth<protocol::FileRead>(1); },
+       std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT},
+      {"refused read", [](sim::Faults& f) { f.refuse = nth<protocol::FileRead>(1); },
+       "RECEIVE DATA: the controller could not read the file: DENIED"},
+  };
+  for (const Case& c : cases) {
+    const std::string config = content_of(1000);
+    TransferRig rig(config);
+    rig.worker.set_transfer_timeout(std::chrono::milliseconds(300));
+    sim::Faults faults;
+    c.fault(faults);
+    rig.controller().set_faults(faults);
+    rig.worker.loadFromDevice();
+    ASSERT_TRUE(rig.idle_after([&] { return rig.log.abandoned == 1; })) << c.name;
+    EXPECT_EQ(rig.log.failures, Texts{c.failure}) << c.name;
+    EXPECT_TRUE(rig.log.configs.empty()) << c.name;
+
+    rig.controller().plug_in();  // answers again
+    rig.controller().set_faults({});
+    rig.worker.loadFromDevice();
+    ASSERT_TRUE(rig.idle_after([&] { return !rig.log.configs.empty(); })) << c.name;
+    EXPECT_EQ(rig.log.configs, std::vector<QByteArray>{qbytes(config)}) << c.name;
+  }
+}
+
+TEST(Transfer, AMissingConfigurationIsNoEmptyOne) {
+  TransferRig rig(std::nullopt);
+  rig.worker.loadFromDevice();
+  ASSERT_TRUE(rig.idle_after([&] { return rig.log.abandoned == 1; }));
+  EXPECT_EQ(rig.log.failures, Texts{"RECEIVE DATA: cannot open 0:config.txt: NO_FILE"});
+  EXPECT_TRUE(rig.log.configs.empty());
+}
+
+TEST(Transfer, ASaveThatCannotFinishIsAbandoned) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::Faults&)> fault;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"unplugged", [](sim::Faults& f) { f.unplug_on = nth<protocol::FileWrite>(3); },
+       "RECEIVE DATA: the controller was unplugged"},
+      {"refused write", [](sim::Faults& f) { f.refuse = nth<protocol::FileWrite>(2); },
+       "RECEIVE DATA: the controller refused a write: DENIED"},
+      {"silent controller", [](sim::Faults& f) { f.mute_on = nth<protocol::FileWrite>(2); },
+       std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT},
+  };
+  for (const Case& c : cases) {
+    TransferRig rig("old");
+    rig.worker.set_transfer_timeout(std::chrono::milliseconds(300));
+    sim::Faults faults;
+    c.fault(faults);
+    rig.controller().set_faults(faults);
+    rig.worker.saveToDevice(qbytes(content_of(500)));
+    ASSERT_TRUE(rig.idle_after([&] { return rig.log.abandoned == 1; })) << c.name;
+    EXPECT_EQ(rig.log.failures, Texts{c.failure}) << c.name;
+    EXPECT_EQ(rig.log.saved, 0) << c.name;
+  }
+}
+
+TEST(Transfer, TheStatePollLeavesARunningTransferAlone) {
+  const std::string config = content_of(10000);
+  TransferRig rig(config);
+  sim::Faults faults;
+  faults.report_data = 5;  // every frame spreads over many reports
+  rig.controller().set_faults(faults);
+  rig.worker.loadFromDevice();
+  while (rig.worker.transfer_running()) rig.worker.request_all_states();
+  ASSERT_TRUE(rig.idle_after([&] { return !rig.log.configs.empty() || !rig.log.failures.empty(); }));
+  EXPECT_TRUE(rig.log.failures.empty());
+  EXPECT_EQ(rig.log.configs, std::vector<QByteArray>{qbytes(config)});
+}
+
+TEST(Transfer, FirmwareReplacesTheImagesAndRestartsTheController) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string image = content_of(1000);
+  const QString path = QDir(folder.path()).filePath("NEW.enc");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qbytes(image));
+  }
+  TransferRig rig("#Z1=1\r\n");
+  rig.controller().put_file("0:OLD.enc", {1, 2, 3});
+  rig.controller().put_file("0:B.ENC", {4});
+  rig.worker.programFirmware(path);
+  ASSERT_TRUE(rig.idle_after([&] { return rig.log.programmed == 1; }));
+
+  const Texts requests = rig.requests(rig.first);
+  ASSERT_GE(requests.size(), 5u);
+  EXPECT_EQ(requests[0], "FileList(src=0, dst=0, folder=\"0:\")");
+  EXPECT_EQ(requests[1], "FileDelete(src=0, dst=0, filename=\"0:OLD.enc\")");
+  EXPECT_EQ(requests[2], "FileOpen(src=0, dst=0, filename=\"0:NEW.enc\", mode=[ca])");
+  EXPECT_EQ(requests[3], "FileOpen(src=0, dst=0, filename=\"0:NEW.enc\", mode=[w,ca])");
+  EXPECT_EQ(requests.back(), "Reboot(src=0, dst=0)");
+  EXPECT_EQ(rig.controller().reboots(), 1);
+  const auto stored = rig.controller().file("0:NEW.enc");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(std::string(stored->begin(), stored->end()), image);
+  auto names = rig.controller().file_names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Texts{"B.ENC", "NEW.enc", "config.txt"}));
+  EXPECT_EQ(rig.log.init, std::vector<double>{1000.0});
+  ASSERT_FALSE(rig.log.progress.empty());
+  EXPECT_EQ(rig.log.progress.front(), 45.0);
+  EXPECT_EQ(rig.log.progress.back(), 1000.0);
+  EXPECT_EQ(rig.log.hidden, 1);
+  EXPECT_TRUE(rig.log.failures.empty());
+}
+
+TEST(Transfer, AFirmwareFileThatCannotBeReadIsReported) {
+  TransferRig rig("");
+  rig.worker.programFirmware("/nonexistent/NEW.enc");
+  ASSERT_EQ(rig.log.failures.size(), 1u);
+  EXPECT_TRUE(rig.log.failures[0].starts_with("PROGRAM FIRMWARE: ")) << rig.log.failures[0];
+  EXPECT_FALSE(rig.worker.transfer_running());
+  EXPECT_EQ(rig.requests(rig.first), Texts{});
+}
+
+TEST(Transfer, FilesystemAnswersOutsideATransferAreReportedOrIgnored) {
+  Rig rig({});
+  for (const auto& message : std::vector<std::shared_ptr<protocol::Message>>{
+           std::make_shared<protocol::FileContent>(0, 1, 0, Bytes{1}),
+           std::make_shared<protocol::FileListItem>(true),
+           std::make_shared<protocol::FileCloseResponse>(0)}) {
+    rig.worker.processMessage(*message);
+  }
+  EXPECT_EQ(rig.log.failures.size(), 2u);
+  for (const std::string& failure : rig.log.failures)
+    EXPECT_TRUE(failure.starts_with("RECEIVE DATA: ")) << failure;
+  EXPECT_TRUE(rig.log.configs.empty());
+}
+
+TEST(Transfer, ARebootRequestRestartsTheController) {
+  TransferRig rig("");
+  rig.worker.sendRebootRequest();
+  EXPECT_EQ(rig.controller().reboots(), 1);
+  EXPECT_TRUE(rig.log.failures.empty());
+}
+
+}  // namespace
+}  // namespace velk::device
