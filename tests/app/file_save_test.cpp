@@ -21,8 +21,14 @@ class SaveTest : public WindowTest {
     settle();
   }
   void set_editor_text(const std::string& text) {
-    run_js(page(), QStringLiteral("document.getElementById('config-text').value = %1")
+    run_js(page(), QStringLiteral("window.load_config(JSON.parse(%1))")
                        .arg(QString::fromStdString(Json(text).dump(-1, ' ', true))));
+  }
+  // Types into a field of the selected object's form, as the technician would.
+  void type_into_field(const char* key, const char* text) {
+    run_js(page(), QStringLiteral("(function () { var i = document.querySelector('[data-key=%1] input');"
+                                  " i.value = '%2'; i.dispatchEvent(new Event('input', {bubbles: true})); })()")
+                       .arg(QLatin1String(key), QLatin1String(text)));
   }
 };
 
@@ -67,11 +73,14 @@ TEST_F(SaveTest, AnEditedNumberIsWrittenAsTheTechnicianTypedIt) {
 }
 
 TEST_F(SaveTest, APageErrorTextIsShownAndNothingIsWritten) {
-  set_editor_text("{not json");
+  set_editor_text(R"({"guard_indicators": [{"name": "A", "physical_output": 5, "id": 13}]})");
+  settle();
+  type_into_field("physical_output", "999");  // no output has that number
   save();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].caption, "Error");
-  EXPECT_TRUE(dialogs.messages[0].text.starts_with("Ошибка в JSON настроек")) << dialogs.messages[0].text;
+  EXPECT_TRUE(dialogs.messages[0].text.starts_with("Конфигурация не сохранена")) << dialogs.messages[0].text;
+  EXPECT_NE(dialogs.messages[0].text.find("#13"), std::string::npos) << dialogs.messages[0].text;
   EXPECT_EQ(dialogs.save_questions, 0);
 }
 

@@ -1,0 +1,32 @@
+// The page's single instances: the document store, the live state, the log, and what the
+// technician is looking at.
+import { Store } from './model/store';
+import { LiveState } from './model/live_state';
+import { MessageLog } from './model/log';
+import type { ModalProps } from './ui/Modal';
+
+export type View = { kind: 'type'; type: string } | { kind: 'settings' } | { kind: 'unknown' } | { kind: 'issues' };
+
+export class UiState {
+  view: View = { kind: 'settings' };
+  query = '';
+  english = false;
+  logOpen = true;
+  modal: Omit<ModalProps, 'onClose'> | null = null;
+  private listeners = new Set<() => void>();
+
+  subscribe(fn: () => void): () => void {
+    this.listeners.add(fn);
+    return () => this.listeners.delete(fn);
+  }
+
+  set(patch: Partial<Pick<UiState, 'view' | 'query' | 'english' | 'logOpen' | 'modal'>>): void {
+    Object.assign(this, patch);
+    for (const fn of this.listeners) fn();
+  }
+}
+
+export const store = new Store();
+export const live = new LiveState();
+export const messages = new MessageLog();
+export const ui = new UiState();

@@ -1,0 +1,57 @@
+// The utility's "handler" object, reached through the web channel. Outside the program (a plain
+// browser) there is no channel: the page still shows and edits documents.
+import type { Json, Obj } from './model/json';
+import { messages } from './app_state';
+import { t } from './i18n';
+
+export interface Handler {
+  sendCommand(command: [number, string, Json]): void;
+  changeObjects(changes: { type: string; value: Obj }[], counter: number): void;
+  removeObjects(ids: number[]): void;
+}
+
+declare global {
+  interface Window {
+    qt?: { webChannelTransport?: unknown };
+    QWebChannel?: new (transport: unknown, ready: (channel: { objects: Record<string, unknown> }) => void) => unknown;
+    handler?: Handler;
+  }
+}
+
+export function connectHandler(): void {
+  const transport = window.qt?.webChannelTransport;
+  if (!transport || !window.QWebChannel) {
+    messages.add('Страница открыта вне программы: команды не отправляются');
+    return;
+  }
+  new window.QWebChannel(transport, (channel) => {
+    window.handler = channel.objects.handler as Handler;
+  });
+}
+
+function handler(): Handler | null {
+  if (window.handler) return window.handler;
+  messages.add(t('noHandler'), 'error');
+  return null;
+}
+
+export function sendCommand(id: number, name: string, args: Json): boolean {
+  const h = handler();
+  if (!h) return false;
+  h.sendCommand([id, name, args]);
+  return true;
+}
+
+export function changeObjects(changes: { type: string; value: Obj }[], counter: number): boolean {
+  const h = handler();
+  if (!h) return false;
+  h.changeObjects(changes, counter);
+  return true;
+}
+
+export function removeObjects(ids: number[]): boolean {
+  const h = handler();
+  if (!h) return false;
+  if (ids.length) h.removeObjects(ids);
+  return true;
+}

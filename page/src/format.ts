@@ -1,0 +1,82 @@
+// Short texts for values in lists, badges and read-only fields.
+import { STATE_FIELDS, type FieldSchema, type StateField, type TypeSchema } from './schema';
+import { isMap, type Doc, type Json, type JsonMap } from './model/json';
+import { objectId, objectName } from './model/document';
+import { resolve } from './model/index';
+import { t } from './i18n';
+
+export function formatNumber(n: number): string {
+  return Number.isInteger(n) ? String(n) : String(Math.round(n * 1000) / 1000);
+}
+
+export function refText(doc: Doc, id: Json | undefined, targets?: string[]): string {
+  if (id === null || id === undefined || id === 0 || id === '') return t('notSet');
+  if (typeof id !== 'number') return String(id);
+  const r = resolve(doc, id, targets);
+  if (!r) return `#${id} — ${t('notFound')}`;
+  const name = objectName(r.obj);
+  return name ? `${name} (#${objectId(r.obj)})` : `#${objectId(r.obj)}`;
+}
+
+export function formatValue(field: FieldSchema, value: Json | undefined, doc: Doc): string {
+  if (value === undefined) return '';
+  if (value === null || (value === '' && field.nullable)) return t('notSet');
+  switch (field.kind) {
+    case 'password':
+      return value === '' ? '' : '••••';
+    case 'boolean':
+      return value ? t('yes') : t('no');
+    case 'enum': {
+      const o = field.options?.find((x) => x.value === value);
+      return o ? o.label : String(value);
+    }
+    case 'reference':
+      return refText(doc, value, field.targets);
+    case 'reference_list':
+      return Array.isArray(value) ? value.map((v) => refText(doc, v, field.targets)).join(', ') : JSON.stringify(value);
+    case 'integer': case 'real':
+      return typeof value === 'number' ? `${formatNumber(value)}${field.unit ? ` ${field.unit}` : ''}` : String(value);
+    case 'object':
+      if (isMap(value)) {
+        if (typeof value.value === 'string') return value.value;
+        return Object.values(value).filter((v) => typeof v !== 'object').map(String).join(' ');
+      }
+      return JSON.stringify(value);
+    default:
+      if (typeof value === 'string') return value;
+      if (Array.isArray(value) && value.every((v) => typeof v !== 'object')) return value.join(', ');
+      return JSON.stringify(value);
+  }
+}
+
+export function formatStateValue(field: StateField | undefined, value: Json): string {
+  if (value === null) return '—';
+  if (field?.options) {
+    const o = field.options.find((x) => x.value === value);
+    if (o) return o.label;
+  }
+  if (typeof value === 'boolean') return value ? t('yes') : t('no');
+  if (typeof value === 'number') {
+    if (field?.bits) {
+      const on = field.bits.filter((b) => (Math.trunc(value) >> b.bit) & 1).map((b) => b.label);
+      return on.length ? `${value} (${on.join(', ')})` : String(value);
+    }
+    return `${formatNumber(value)}${field?.unit ? ` ${field.unit}` : ''}`;
+  }
+  if (typeof value === 'string') return value;
+  return JSON.stringify(value);
+}
+
+/** A one-line summary of an object's live state for its row in the list. */
+export function stateBadge(type: TypeSchema, record: JsonMap | undefined): { text: string; tone: 'ok' | 'alarm' | 'plain' } | null {
+  if (!record || !type.stateKind) return null;
+  const fields = STATE_FIELDS[type.stateKind] ?? [];
+  const alarm = ['no_connection', 'no_adapter_connection', 'no_boiler_connection', 'boiler_fail']
+    .some((k) => record[k] === true || (isMap(record.status) && record.status[k] === true));
+  if (record.sensor_ok === false) return { text: '⚠ ' + (fields.find((f) => f.key === 'sensor_ok')?.label ?? 'fault'), tone: 'alarm' };
+  const withUnit = fields.find((f) => f.unit && typeof record[f.key] === 'number');
+  const first = withUnit ?? fields.find((f) => f.key in record && typeof record[f.key] !== 'object');
+  const key = first?.key ?? Object.keys(record).find((k) => typeof record[k] !== 'object');
+  const text = key !== undefined ? formatStateValue(first, record[key]) : '●';
+  return { text, tone: alarm ? 'alarm' : 'ok' };
+}

@@ -1,0 +1,53 @@
+import { useEffect } from 'preact/hooks';
+import { store, ui } from '../app_state';
+import { setEnglish, t } from '../i18n';
+import { useSubscribe } from './hooks';
+import { Header } from './Header';
+import { Sidebar } from './Sidebar';
+import { TypeView } from './TypeView';
+import { SettingsView } from './SettingsView';
+import { UnknownLinesView } from './UnknownLinesView';
+import { SearchResults } from './SearchResults';
+import { IssuesView } from './IssuesView';
+import { LogPanel } from './LogPanel';
+import { Modal } from './Modal';
+
+function isEditable(target: EventTarget | null): boolean {
+  const el = target as HTMLElement | null;
+  return !!el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT' || el.isContentEditable);
+}
+
+export function App() {
+  useSubscribe(ui);
+  setEnglish(ui.english);
+  useEffect(() => {
+    // Text fields keep the browser's own undo; elsewhere the keys undo document edits.
+    const key = (e: KeyboardEvent) => {
+      if (!(e.ctrlKey || e.metaKey) || isEditable(e.target)) return;
+      const k = e.key.toLowerCase();
+      if (k === 'z' && !e.shiftKey) { store.undo(); e.preventDefault(); }
+      else if (k === 'y' || (k === 'z' && e.shiftKey)) { store.redo(); e.preventDefault(); }
+    };
+    window.addEventListener('keydown', key);
+    return () => window.removeEventListener('keydown', key);
+  }, []);
+  const v = ui.view;
+  return (
+    <div class="app" lang={ui.english ? 'en' : 'ru'}>
+      <Header />
+      <div class="body">
+        <Sidebar />
+        <main class="main">
+          {!store.loaded && <div class="banner">{t('noConfig')}</div>}
+          {ui.query.trim() ? <SearchResults query={ui.query} />
+            : v.kind === 'type' ? <TypeView type={v.type} />
+            : v.kind === 'settings' ? <SettingsView />
+            : v.kind === 'issues' ? <IssuesView />
+            : <UnknownLinesView />}
+        </main>
+      </div>
+      <LogPanel />
+      {ui.modal && <Modal {...ui.modal} onClose={() => ui.set({ modal: null })} />}
+    </div>
+  );
+}

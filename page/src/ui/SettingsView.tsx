@@ -1,0 +1,31 @@
+import { DEVICE_COMMANDS, SETTINGS_FIELDS } from '../schema';
+import { store } from '../app_state';
+import { t } from '../i18n';
+import { isMap } from '../model/json';
+import { TYPE_NAMES } from '../model/document';
+import { useSubscribe } from './hooks';
+import { FieldsForm } from './FieldEditor';
+import { CommandList } from './CommandPanel';
+
+export function SettingsView() {
+  useSubscribe(store);
+  const doc = store.doc;
+  const counters = isMap(doc.counters) ? doc.counters : {};
+  // Object lists, unknown lines and counters have views of their own.
+  const skip = [...TYPE_NAMES, 'unknown', 'counters'];
+  return (
+    <div class="single-view" data-testid="settings-view">
+      <div class="panel-head"><h2>{t('settings')}</h2></div>
+      <CommandList names={DEVICE_COMMANDS} id={0} title={t('deviceCommands')} />
+      <section class="card">
+        <FieldsForm fields={SETTINGS_FIELDS} map={doc} skip={skip} idPrefix="s" onSet={(path, value) => store.setSetting(path, value)} />
+      </section>
+      <section class="card">
+        <div class="card-head"><h3>{t('counters')}</h3></div>
+        <dl class="state-grid">
+          {Object.entries(counters).map(([a, v]) => <div class="state-row" key={a}><dt>#{a}</dt><dd>{String(v)}</dd></div>)}
+        </dl>
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,43 @@
+import { GROUPS, TYPES } from '../schema';
+import { store, ui } from '../app_state';
+import { label, t } from '../i18n';
+import { rawList } from '../model/document';
+import { useSubscribe } from './hooks';
+
+export function Sidebar() {
+  useSubscribe(store, ui);
+  const v = ui.view;
+  const open = (view: typeof ui.view) => {
+    ui.set({ view, query: '' });
+    if (view.kind === 'type') store.select({ type: view.type, index: rawList(store.doc, view.type).length ? 0 : -1 });
+  };
+  const unknown = Array.isArray(store.doc.unknown) ? store.doc.unknown.length : 0;
+  return (
+    <nav class="sidebar" aria-label="Типы объектов">
+      {GROUPS.map((g) => (
+        <section class="nav-group" key={g.id}>
+          <h3>{label(g)}</h3>
+          {g.id === 'settings' ? (
+            <>
+              <button type="button" class={`nav-item ${v.kind === 'settings' ? 'active' : ''}`} onClick={() => open({ kind: 'settings' })} data-testid="nav-settings">
+                <span>{t('settings')}</span>
+              </button>
+              <button type="button" class={`nav-item ${v.kind === 'unknown' ? 'active' : ''} ${unknown ? '' : 'empty'}`} onClick={() => open({ kind: 'unknown' })} data-testid="nav-unknown">
+                <span>{t('unknownLines')}</span><span class="count">{unknown}</span>
+              </button>
+            </>
+          ) : TYPES.filter((ty) => ty.group === g.id).map((ty) => {
+            const n = rawList(store.doc, ty.type).length;
+            return (
+              <button type="button" key={ty.type} data-testid={`nav-${ty.type}`}
+                class={`nav-item ${v.kind === 'type' && v.type === ty.type ? 'active' : ''} ${n ? '' : 'empty'}`}
+                onClick={() => open({ kind: 'type', type: ty.type })}>
+                <span>{label(ty)}</span><span class="count">{n}</span>
+              </button>
+            );
+          })}
+        </section>
+      ))}
+    </nav>
+  );
+}

@@ -1,0 +1,9 @@
+// What the model tests reach, bundled for node in one module.
+export * from '../../src/model/json';
+export * from '../../src/model/document';
+export * from '../../src/model/store';
+export * from '../../src/model/changes';
+export * from '../../src/model/index';
+export * from '../../src/model/validation';
+export * from '../../src/model/live_state';
+export { TYPES, typeByName } from '../../src/schema';

@@ -1,0 +1,201 @@
+// The editor's model: the document store with its history, new ids, change tracking, references,
+// validation and the round trip of values.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { exampleText, importBundle } from '../support.mjs';
+
+const M = await importBundle('tests/model/entry.ts');
+const EXAMPLE = exampleText();
+const example = () => JSON.parse(EXAMPLE);
+
+function loadedStore(doc) {
+  const store = new M.Store();
+  store.load(doc);
+  return store;
+}
+
+const indicators = (...objs) => ({ guard_indicators: objs, counters: {} });
+
+test('a new id is one above the largest id anywhere in the document', () => {
+  const cases = [
+    ['empty document', { counters: {} }, 1],
+    ['largest across types', { guard_zones: [{ name: 'a', id: 4 }], pumps: [{ name: 'p', id: 90 }], counters: {} }, 91],
+    ['object lines among unknown lines count', { pumps: [{ id: 3 }], unknown: ['#Z500=23,1', '#S99=x', '#Z7~'], counters: {} }, 501],
+    ['ids that are no numbers are passed over', { pumps: [{ id: 'x' }, { id: 2 }], counters: {} }, 3],
+    ['keys that are no object lists do not count', { timezone: 99, stockconfig: { id: 1000 }, counters: {} }, 1],
+  ];
+  for (const [name, doc, expected] of cases) assert.equal(M.nextObjectId(doc), expected, name);
+});
+
+test('setting a value keeps key order: present keys stay, new keys follow the field table, id stays last', () => {
+  const fields = M.typeByName('guard_indicators').fields;
+  const obj = { name: 'A', id: 13 };
+  assert.deepEqual(Object.keys(M.withKey(obj, 'physical_output', 4, fields)), ['name', 'physical_output', 'id']);
+  assert.deepEqual(Object.keys(M.withKey({ physical_output: 4, id: 1 }, 'name', 'x', fields)), ['name', 'physical_output', 'id']);
+  assert.deepEqual(Object.keys(M.withKey({ id: 1, name: 'x' }, 'name', 'y', fields)), ['id', 'name']);
+  assert.deepEqual(Object.keys(M.withKey({ name: 'x', id: 1 }, 'zz', 1, fields)), ['name', 'zz', 'id']);
+});
+
+test('edits are undone and redone one by one, and quick edits of one field are one step', () => {
+  const store = loadedStore(indicators({ name: 'A', physical_output: 4, id: 13 }));
+  const original = store.doc;
+  store.setField('guard_indicators', 0, ['name'], 'B');
+  store.setField('guard_indicators', 0, ['name'], 'Bo');   // typed on: same step
+  store.setField('guard_indicators', 0, ['physical_output'], 5);
+  assert.equal(store.doc.guard_indicators[0].name, 'Bo');
+  store.undo();
+  assert.equal(store.doc.guard_indicators[0].physical_output, 4);
+  assert.equal(store.doc.guard_indicators[0].name, 'Bo');
+  store.undo();
+  assert.equal(store.doc, original, 'back to the very document that was loaded');
+  assert.equal(store.canUndo, false);
+  store.redo();
+  store.redo();
+  assert.deepEqual(store.doc.guard_indicators[0], { name: 'Bo', physical_output: 5, id: 13 });
+  assert.equal(store.canRedo, false);
+  store.undo();
+  store.setField('guard_indicators', 0, ['name'], 'C');
+  assert.equal(store.canRedo, false, 'a new edit drops what could be redone');
+});
+
+test('adding, duplicating and removing objects', () => {
+  const store = loadedStore({ guard_indicators: [{ name: 'A', physical_output: 4, id: 13 }], pumps: [{ name: 'P', id: 40 }], counters: {} });
+  const i = store.addObject('guard_indicators');
+  assert.equal(i, 1);
+  const added = store.doc.guard_indicators[1];
+  assert.equal(added.id, 41);
+  assert.equal(Object.keys(added).at(-1), 'id');
+  assert.deepEqual(store.selection, { type: 'guard_indicators', index: 1 });
+
+  store.duplicate('guard_indicators', 0);
+  assert.deepEqual(store.doc.guard_indicators[2], { name: 'A', physical_output: 4, id: 42 });
+  assert.notEqual(store.doc.guard_indicators[2], store.doc.guard_indicators[0]);
+
+  store.remove('guard_indicators', 0);
+  assert.deepEqual(store.doc.guard_indicators.map((o) => o.id), [41, 42]);
+  store.undo();
+  store.undo();
+  store.undo();
+  assert.deepEqual(store.doc.guard_indicators.map((o) => o.id), [13]);
+
+  const first = store.addObject('users');
+  assert.equal(first, 0, 'a type the document did not have gets its list');
+  assert.deepEqual(Object.keys(store.doc), ['guard_indicators', 'pumps', 'users', 'counters']);
+});
+
+test('changes since loading: added, edited and removed objects, settings, untouched objects', () => {
+  const store = loadedStore({ timezone: 3, ...indicators({ name: 'A', id: 13 }, { name: 'B', id: 14 }) });
+  assert.deepEqual(M.changeSet(store.base, store.doc), { changed: [], removed: [], settingsChanged: [] });
+  store.setField('guard_indicators', 0, ['name'], 'A2');
+  store.remove('guard_indicators', 1);
+  store.addObject('guard_indicators');
+  store.setSetting(['timezone'], 4);
+  const c = M.changeSet(store.base, store.doc);
+  assert.deepEqual(c.changed.map((x) => [x.type, x.value.id, store.base.status(x.type, x.value)]),
+    [['guard_indicators', 13, 'changed'], ['guard_indicators', 15, 'added']], 'the id of a removed object is not given out again');
+  assert.deepEqual(c.removed, [{ type: 'guard_indicators', id: 14 }]);
+  assert.deepEqual(c.settingsChanged, ['timezone']);
+  store.setField('guard_indicators', 0, ['name'], 'A');
+  assert.equal(store.base.status('guard_indicators', store.doc.guard_indicators[0]), 'same', 'edited back to what it was');
+});
+
+test('the next change counter', () => {
+  const cases = [
+    [{ counters: { 3: 5, 1: 9 } }, { author: '1', value: 10, packed: 4096 + 10 }],
+    [{ counters: {} }, { author: '0', value: 1, packed: 1 }],
+    [{ counters: { 2: 4095 } }, { author: '2', value: 0, packed: 8192 }],
+    [{}, { author: '0', value: 1, packed: 1 }],
+  ];
+  for (const [doc, expected] of cases) assert.deepEqual(M.nextCounter(doc), expected, JSON.stringify(doc));
+});
+
+test('objects that point at an object, also from nested lists, and only through fitting reference fields', () => {
+  const doc = example();
+  const refs = (id, type) => M.referrersOf(doc, id, type).map((r) => `${r.type}#${r.obj.id}.${r.path.join('.')}`);
+  assert.deepEqual(refs(10, 'users').sort(), ['notifications#3.recipient_list', 'user_roles#15.user_list']);
+  const circuit = doc.heating_modes[0].heating_zones[0].heating_circuit;
+  assert.ok(refs(circuit, 'heating_circuits').some((r) => r.startsWith('heating_modes#') && r.includes('heating_zones.0.heating_circuit')));
+  assert.deepEqual(refs(123456789, 'pumps'), []);
+});
+
+test('validation: faults in values the technician changed are errors naming object and field; the same in loaded values only warnings', () => {
+  const doc = indicators({ name: 'A', physical_output: 400, id: 13 });
+  const store = loadedStore(doc);
+  const loaded = M.validate(store.doc, store.base);
+  assert.deepEqual(loaded.map((i) => i.severity), ['warning'], 'the controller wrote it: it goes back as it came');
+  assert.equal(M.saveErrorText(loaded), null);
+
+  const cases = [
+    ['out of range', ['physical_output'], 300, /больше допустимого 254/],
+    ['below range', ['physical_output'], -2, /меньше допустимого -1/],
+    ['not a whole number', ['physical_output'], 2.5, /целое/],
+    ['required value removed', ['name'], undefined, /обязательное значение не задано/],
+    ['a text where a number goes', ['physical_output'], 'x', /нужно число/],
+  ];
+  for (const [name, path, value, pattern] of cases) {
+    const s = loadedStore(indicators({ name: 'A', physical_output: 4, id: 13 }));
+    s.setField('guard_indicators', 0, path, value);
+    const errors = M.validate(s.doc, s.base).filter((i) => i.severity === 'error');
+    assert.equal(errors.length, 1, name);
+    assert.match(errors[0].message, pattern, name);
+    const text = M.saveErrorText(errors);
+    assert.match(text, /Индикатор|индикатор/i, `${name}: names the type`);
+    assert.match(text, /#13 «A»|#13/, `${name}: names the object`);
+  }
+});
+
+test('validation of references: missing objects and objects of another type', () => {
+  const base = { pumps: [{ name: 'P', id: 5 }], guard_zones: [{ name: 'Z', relative_sensor_list: [], id: 1 }], counters: {} };
+  const s = loadedStore(base);
+  const field = M.typeByName('guard_zones').fields.find((f) => f.kind === 'reference_list');
+  s.setField('guard_zones', 0, [field.key], [777]);
+  assert.match(M.validate(s.doc, s.base).find((i) => i.severity === 'error').message, /#777 не существует/);
+  if (!field.targets.includes('*') && !field.targets.includes('pumps')) {
+    s.setField('guard_zones', 0, [field.key], [5]);
+    assert.match(M.validate(s.doc, s.base).find((i) => i.severity === 'error').message, /#5 не подходит по типу/);
+  }
+});
+
+test('the example configuration loads without errors and every type is in it', () => {
+  const store = loadedStore(example());
+  assert.deepEqual(M.validate(store.doc, store.base).filter((i) => i.severity === 'error'), []);
+  for (const t of M.TYPES) assert.ok(Array.isArray(store.doc[t.type]) && store.doc[t.type].length > 0, t.type);
+});
+
+test('round trip: what is loaded comes out identical, also after edits that were undone', () => {
+  const store = loadedStore(example());
+  assert.equal(JSON.stringify(store.doc), JSON.stringify(JSON.parse(EXAMPLE)));
+  for (const t of M.TYPES) {
+    const obj = store.doc[t.type][0];
+    store.setField(t.type, 0, ['id'], obj.id + 100000);
+    store.setSetting(['timezone'], 11);
+  }
+  store.addObject('pumps');
+  store.remove('users', 0);
+  while (store.canUndo) store.undo();
+  assert.equal(JSON.stringify(store.doc), JSON.stringify(JSON.parse(EXAMPLE)));
+  assert.deepEqual(M.changeSet(store.base, store.doc), { changed: [], removed: [], settingsChanged: [] });
+});
+
+test('search by id and by name', () => {
+  const doc = example();
+  const first = M.searchObjects(doc, String(doc.pumps[0].id));
+  assert.equal(first[0].obj, doc.pumps[0], 'an exact id comes first');
+  const name = doc.guard_zones[1].name;
+  assert.ok(M.searchObjects(doc, name.toUpperCase()).some((r) => r.obj === doc.guard_zones[1]), 'names match without case');
+  assert.deepEqual(M.searchObjects(doc, '   '), []);
+});
+
+test('live state: records by id, the time of the update, stale after 30 s without one', () => {
+  const live = new M.LiveState();
+  assert.equal(live.isStale(0), false, 'nothing received is not stale');
+  live.update({ 12: { v: 1 }, 5: { v: 2 }, x: { v: 3 }, 7: 'not a record' }, 1000);
+  assert.deepEqual([...live.records.keys()].sort((a, b) => a - b), [5, 12]);
+  live.update({ 5: { v: 9 } }, 2000);
+  assert.deepEqual(live.records.get(5), { v: 9 });
+  assert.deepEqual(live.records.get(12), { v: 1 }, 'a record stays until replaced');
+  assert.equal(live.isStale(2000 + 30000), false);
+  assert.equal(live.isStale(2000 + 30001), true);
+  live.update(null, 99999);
+  assert.equal(live.updatedAt, 2000, 'no map is no update');
+});

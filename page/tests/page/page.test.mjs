@@ -1,0 +1,275 @@
+// The built page in a real browser, driven the way the program and a technician drive it.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { exampleText, importBundle, openBrowser } from '../support.mjs';
+
+const EXAMPLE = exampleText();
+const S = await importBundle('src/schema/index.ts');
+let browser;
+before(async () => { browser = await openBrowser(); });
+after(async () => { await browser?.close(); });
+
+async function freshPage(doc = JSON.parse(EXAMPLE)) {
+  const page = await browser.newPage();
+  await page.evaluate((d) => window.load_config(d), doc);
+  return page;
+}
+
+const saved = (page) => page.evaluate(() => window.save_config());
+const calls = (page) => page.evaluate(() => window.__calls);
+const panel = (page) => page.locator('[data-testid=object-panel]');
+const input = (page, key) => panel(page).locator(`[data-key=${key}] .field-input input`).first();
+
+async function openObject(page, type, id) {
+  await page.click(`[data-testid=nav-${type}]`);
+  await page.click(`.row[data-id="${id}"]`);
+  await page.waitForSelector(`[data-testid=object-panel][data-id="${id}"]`);
+}
+
+test('a loaded configuration is saved back identical: keys, their order and values', async () => {
+  const page = await freshPage();
+  const result = await saved(page);
+  assert.ok(Array.isArray(result) && result.length === 2, JSON.stringify(result).slice(0, 200));
+  assert.equal(JSON.stringify(result[0]), JSON.stringify(JSON.parse(EXAMPLE)));
+  assert.deepEqual(result[1], []);
+  // Looking at every form changes nothing either.
+  for (const t of S.TYPES) await page.click(`[data-testid=nav-${t.type}]`);
+  await page.click('[data-testid=nav-settings]');
+  assert.equal(JSON.stringify((await saved(page))[0]), JSON.stringify(JSON.parse(EXAMPLE)));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('every type lists its objects and shows a form with each of its fields; the device settings too', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  for (const t of S.TYPES) {
+    await page.click(`[data-testid=nav-${t.type}]`);
+    assert.equal(await page.locator('.rows .row').count(), doc[t.type].length, t.type);
+    const first = doc[t.type][0];
+    await page.click(`.row[data-id="${first.id}"]`);
+    await page.waitForSelector(`[data-testid=object-panel][data-type=${t.type}][data-id="${first.id}"]`);
+    const keys = await panel(page).locator('.card > .fields > .field[data-key]').evaluateAll((els) => els.map((e) => e.dataset.key));
+    assert.deepEqual(keys, t.fields.map((f) => f.key), t.type);
+    const unknownKeys = Object.keys(first).filter((k) => k !== 'id' && !t.fields.some((f) => f.key === k));
+    assert.equal(await panel(page).locator('.unknown-keys').count(), unknownKeys.length ? 1 : 0, `${t.type}: unknown keys shown`);
+  }
+  await page.click('[data-testid=nav-settings]');
+  const settingKeys = await page.locator('[data-testid=settings-view] .card > .fields > .field[data-key]').evaluateAll((els) => els.map((e) => e.dataset.key));
+  assert.deepEqual(settingKeys, S.SETTINGS_FIELDS.map((f) => f.key));
+  await page.click('[data-testid=nav-unknown]');
+  assert.deepEqual(await page.locator('.code-lines li').allTextContents(), doc.unknown);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('passwords are masked in the form', async () => {
+  const page = await freshPage();
+  await page.click('[data-testid=nav-settings]');
+  assert.equal(await page.locator('[data-key=usbpassword] input').first().getAttribute('type'), 'password');
+  await openObject(page, 'users', 10);
+  assert.equal(await input(page, 'password').getAttribute('type'), 'password');
+  await page.close();
+});
+
+test('edits change the document, are marked, and undo and redo walk them back and forth', async () => {
+  const page = await freshPage();
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'name').fill('Новый индикатор');
+  await input(page, 'physical_output').fill('7');
+  let doc = (await saved(page))[0];
+  assert.deepEqual(doc.guard_indicators[0], { name: 'Новый индикатор', physical_output: 7, id: 13 });
+  assert.equal(await page.textContent('[data-testid=status]'), 'изменён');
+  assert.match(await page.textContent('[data-testid=changed-count]'), /1/);
+  assert.equal(await page.locator('.row[data-id="13"] .mark-changed').count(), 1);
+
+  await page.click('[data-testid=undo]');
+  doc = (await saved(page))[0];
+  assert.equal(doc.guard_indicators[0].physical_output, 4);
+  assert.equal(doc.guard_indicators[0].name, 'Новый индикатор');
+  await page.click('[data-testid=undo]');
+  assert.equal(JSON.stringify((await saved(page))[0]), JSON.stringify(JSON.parse(EXAMPLE)));
+  assert.equal(await input(page, 'name').inputValue(), JSON.parse(EXAMPLE).guard_indicators[0].name);
+  await page.click('[data-testid=redo]');
+  await page.click('[data-testid=redo]');
+  assert.deepEqual((await saved(page))[0].guard_indicators[0], { name: 'Новый индикатор', physical_output: 7, id: 13 });
+  await page.keyboard.press('Escape');
+  await page.click('.pane-head h2');
+  await page.keyboard.press('Control+z');
+  assert.equal((await saved(page))[0].guard_indicators[0].physical_output, 4, 'Ctrl+Z outside text fields');
+  await page.close();
+});
+
+test('edits of each kind of field', async () => {
+  const page = await freshPage();
+  const before = JSON.parse(EXAMPLE);
+  // A check box of a bit register keeps the other bits.
+  await openObject(page, 'threeway_taps', before.threeway_taps[0].id);
+  const register = before.threeway_taps[0].setting_register;
+  await panel(page).locator('[data-key=setting_register] .flags input[type=checkbox]').first().click();
+  assert.equal((await saved(page))[0].threeway_taps[0].setting_register, register ^ 1);
+  // A reference is picked by name among objects of its target types.
+  await openObject(page, 'heating_circuits', before.heating_circuits[0].id);
+  const circuits = S.typeByName('heating_circuits');
+  const ref = circuits.fields.find((f) => f.key === 'dhw_temp_sensor');
+  await panel(page).locator('[data-key=dhw_temp_sensor] .ref-button').click();
+  const options = await page.locator('.picker li[data-id]').evaluateAll((els) => els.map((e) => Number(e.dataset.id)));
+  const allowed = new Set(ref.targets.flatMap((t) => (before[t] ?? []).map((o) => o.id)));
+  assert.ok(options.length > 0 && options.every((id) => allowed.has(id)), `only ${ref.targets.join(', ')}`);
+  await page.click(`.picker li[data-id="${options[0]}"]`);
+  assert.equal((await saved(page))[0].heating_circuits[0].dhw_temp_sensor, options[0]);
+  // A real with its unit; a comma is taken as the decimal point.
+  await input(page, 'hysteresis').fill('1,5');
+  assert.equal((await saved(page))[0].heating_circuits[0].hysteresis, 1.5);
+  // A half-typed number does not reach the document.
+  await input(page, 'hysteresis').fill('-');
+  await input(page, 'hysteresis').fill('1e');
+  await input(page, 'hysteresis').fill('abc');
+  assert.equal(await input(page, 'hysteresis').getAttribute('aria-invalid'), 'true');
+  assert.equal((await saved(page))[0].heating_circuits[0].hysteresis, 1.5);
+  // A list of references loses an element.
+  await openObject(page, 'user_roles', 15);
+  await panel(page).locator('[data-key=user_list] .chip button').first().click();
+  assert.deepEqual((await saved(page))[0].user_roles[0].user_list, before.user_roles[0].user_list.slice(1));
+  // An enumeration.
+  await openObject(page, 'boiler_adapters', before.boiler_adapters[0].id);
+  const models = S.typeByName('boiler_adapters').fields.find((f) => f.key === 'boiler_model').options;
+  const other = models.findIndex((o) => o.value !== before.boiler_adapters[0].boiler_model);
+  await panel(page).locator('[data-key=boiler_model] select').selectOption(String(other));
+  assert.equal((await saved(page))[0].boiler_adapters[0].boiler_model, models[other].value);
+  // A setting inside a map.
+  await page.click('[data-testid=nav-settings]');
+  await page.locator('[data-key=gsm_settings] [data-key=ussd] input').fill('*102#');
+  const doc = (await saved(page))[0];
+  assert.deepEqual(Object.keys(doc), Object.keys(before));
+  assert.equal(doc.gsm_settings.ussd, '*102#');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('adding, duplicating and deleting objects; a deletion that leaves references dangling warns first', async () => {
+  const page = await freshPage();
+  const before = JSON.parse(EXAMPLE);
+  const maxId = Math.max(...S.TYPES.flatMap((t) => before[t.type].map((o) => o.id)), 40);
+  await page.click('[data-testid=nav-guard_indicators]');
+  await page.click('[data-testid=add]');
+  let doc = (await saved(page))[0];
+  assert.equal(doc.guard_indicators.length, 2);
+  assert.equal(doc.guard_indicators[1].id, maxId + 1);
+  assert.equal(await page.textContent('[data-testid=status]'), 'новый');
+  await page.click('[data-testid=duplicate]');
+  doc = (await saved(page))[0];
+  assert.equal(doc.guard_indicators[2].id, maxId + 2);
+
+  await openObject(page, 'users', 10);
+  await page.click('[data-testid=delete]');
+  const warning = await page.textContent('[data-testid=referrers]');
+  assert.match(warning, /Роли|роли|user_roles/i);
+  await page.click('[data-testid=modal-confirm]');
+  doc = (await saved(page))[0];
+  assert.deepEqual(doc.users.map((u) => u.id), before.users.filter((u) => u.id !== 10).map((u) => u.id));
+  await page.close();
+});
+
+test('errors stop the save with a text naming object and field; warnings do not', async () => {
+  const page = await freshPage();
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'physical_output').fill('999');
+  const result = await saved(page);
+  assert.equal(typeof result, 'string');
+  assert.match(result, /#13/);
+  assert.match(result, /Физический выход|выход/i);
+  assert.match(result, /999/);
+  await page.waitForSelector('[data-testid=issues]:has-text("Ошибки: 1")');
+  await input(page, 'physical_output').fill('5');
+  assert.ok(Array.isArray(await saved(page)));
+  await page.close();
+});
+
+test('live state reaches the list and the state panel', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  const sensor = doc.wired_temperature_sensors[0].id;
+  const boiler = doc.boiler_adapters[0].id;
+  await page.evaluate(([s, b]) => window.load_state({
+    [s]: { curr_temp: 21.5, prev_temp: 21.0, flag: 0, sensor_ok: true },
+    [b]: { ot: { t_boiler: 55.5 }, status: { no_adapter_connection: false }, mode: {}, flags: {} },
+  }), [sensor, boiler]);
+  await page.click('[data-testid=nav-wired_temperature_sensors]');
+  assert.equal(await page.textContent(`.row[data-id="${sensor}"] [data-testid=badge]`), '21.5 °C');
+  await page.click(`.row[data-id="${sensor}"]`);
+  const state = await page.textContent('[data-testid=state-panel]');
+  assert.match(state, /21\.5 °C/);
+  assert.match(await page.textContent('[data-testid=state-time]'), /\d\d:\d\d:\d\d/);
+  await openObject(page, 'boiler_adapters', boiler);
+  assert.match(await page.textContent('[data-testid=state-panel]'), /55\.5/);
+  await page.close();
+});
+
+test('commands go to the handler with the object id and their arguments; dangerous ones ask first', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  const boiler = doc.boiler_adapters[0].id;
+  await openObject(page, 'boiler_adapters', boiler);
+  const form = page.locator('form[data-command=ExternalPanel]');
+  await form.locator('input[type=checkbox]').check();
+  await form.locator('button[type=submit]').click();
+  assert.deepEqual(await calls(page), [['sendCommand', [[boiler, 'ExternalPanel', { shouldAllow: true }]]]]);
+
+  await page.click('[data-testid=nav-settings]');
+  await page.locator('form[data-command=RestartDevice] button[type=submit]').click();
+  assert.equal((await calls(page)).length, 1, 'nothing sent before the confirmation');
+  await page.click('[data-testid=modal-confirm]');
+  assert.deepEqual((await calls(page))[1], ['sendCommand', [[0, 'RestartDevice', {}]]]);
+  await page.close();
+});
+
+test('apply sends removals, then the changed objects with the next counter', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'name').fill('Ещё');
+  await openObject(page, 'pumps', doc.pumps[1].id);
+  await page.click('[data-testid=delete]');
+  await page.click('[data-testid=modal-confirm]');
+  await page.click('[data-testid=apply]');
+  await page.click('[data-testid=modal-confirm]');
+  const [author, value] = Object.entries(doc.counters)[0];
+  assert.deepEqual(await calls(page), [
+    ['removeObjects', [[doc.pumps[1].id]]],
+    ['changeObjects', [[{ type: 'guard_indicators', value: { ...doc.guard_indicators[0], name: 'Ещё' } }], Number(author) * 4096 + value + 1]],
+  ]);
+  const after = (await saved(page))[0];
+  assert.equal(after.counters[author], value + 1);
+  assert.match(await page.textContent('[data-testid=changed-count]'), /Без изменений/);
+  await page.close();
+});
+
+test('search finds objects by name and id across types', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  await page.fill('[data-testid=search]', doc.pumps[0].name.slice(0, 5));
+  await page.click(`[data-testid=search-results] .result:has-text("#${doc.pumps[0].id}")`);
+  await page.waitForSelector(`[data-testid=object-panel][data-type=pumps][data-id="${doc.pumps[0].id}"]`);
+  assert.equal(await page.inputValue('[data-testid=search]'), '');
+  await page.close();
+});
+
+test('the log shows the texts as they came, with the time, and clears', async () => {
+  const page = await freshPage();
+  const text = 'SEND TEXT MESSAGE: "кавычки" \\ <b>не разметка</b>';
+  await page.evaluate((t) => window.logMessage(t), text);
+  assert.equal(await page.textContent('.log-lines li.log-error span'), text);
+  assert.equal(await page.locator('.log-lines b').count(), 0);
+  assert.match(await page.textContent('.log-lines li.log-error time'), /^\d\d:\d\d:\d\d$/);
+  await page.click('[data-testid=log-clear]');
+  assert.equal(await page.locator('.log-lines li.log-error').count(), 0);
+  await page.close();
+});
+
+test('names from files are shown as text, never as markup', async () => {
+  const page = await freshPage({ guard_indicators: [{ name: '<img src=x onerror="window.__pwned=1">', physical_output: 1, id: 1 }], counters: {} });
+  assert.equal(await page.locator('.rows img, [data-testid=object-panel] img').count(), 0);
+  assert.equal(await page.evaluate(() => window.__pwned), undefined);
+  await page.close();
+});

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/text/json.h"
+
+namespace velk::app {
+
+// The page hands back whole-valued reals as integers (JavaScript has one number type). For every
+// integer of `saved` that stands where `loaded` held a real, this makes it a real again, so that an
+// unedited value is written back in its own form (25.0 stays 25.0). Objects are matched by type
+// list and id, so adding, removing or reordering objects does not shift the match; everything
+// below an object, and the settings, by key path and list index.
+void restore_number_kinds(const Json& loaded, Json& saved);
+
+}  // namespace velk::app

@@ -1,0 +1,63 @@
+#include <QFile>
+
+#include "app/number_kinds.h"
+#include "app/page_json.h"
+#include "app/script_calls.h"
+#include "app/window_fixture.h"
+#include "core/parser/config_document.h"
+#include "core/text/cp1251.h"
+
+namespace velk::app::test {
+namespace {
+
+std::string read_bytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return file.readAll().toStdString();
+}
+
+void write_bytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// The real editor page in the web engine: a configuration file goes into the page and comes back out
+// through save_config, with the number kinds restored, as the same bytes.
+class PageRoundTripTest : public WindowTest {
+ protected:
+  std::string through_page(const std::string& bytes) {
+    const QString path = file_path(QStringLiteral("in.txt"));
+    write_bytes(path, bytes);
+    dialogs.open_answers.push_back(path);
+    window->loadConfigBtnClicked();
+    settle();
+    if (!window->config().has_value()) return "<not loaded>";
+    const Json result = json_from_script_result(run_js(page(), save_config_script()));
+    if (!result.is_array() || result.size() != 2) return "<page refused: " + result.dump() + ">";
+    Json saved = result[0];
+    restore_number_kinds(*window->config(), saved);
+    return text::cp1251_encode(parser::config_dict_to_text(saved));
+  }
+};
+
+TEST_F(PageRoundTripTest, ACanonicalTextComesBackByteForByte) {
+  const std::string example = read_bytes(QStringLiteral(VELK_EXAMPLES "/config.txt"));
+  const std::string canonical = text::cp1251_encode(
+      parser::config_dict_to_text(parser::config_dict_from_text(text::decode_config_file(example)).document));
+  const std::string texts[] = {
+      canonical,
+      // Whole-valued reals, a counter, an unknown line and Cyrillic in Windows-1251.
+      text::cp1251_encode(
+          "#S36=3\r\n#Z13=13,'Индикатор',4\r\n#Z17=17,'Насос',7,1500,0,0,0\r\n#S99=x\r\n#Z12291=*\r\n"),
+  };
+  for (const std::string& text : texts) {
+    const std::string expected = text::cp1251_encode(
+        parser::config_dict_to_text(parser::config_dict_from_text(text::decode_config_file(text)).document));
+    ASSERT_EQ(expected, text) << "the test text is not in canonical form";
+    EXPECT_EQ(through_page(text), text);
+  }
+}
+
+}  // namespace
+}  // namespace velk::app::test
