@@ -1,6 +1,8 @@
 #include "app/dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace velk::app {
@@ -21,6 +23,24 @@ QString QtDialogs::save_file_name(QWidget* parent) {
 
 void QtDialogs::show_message(QWidget* parent, const QString& caption, const QString& text) {
   QMessageBox::about(parent, caption, text);
+}
+
+QString QtDialogs::open_firmware_name(QWidget* parent) {
+  return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Firmware (*.enc)"));
+}
+
+bool QtDialogs::ask_yes_no(QWidget* parent, const QString& caption, const QString& text) {
+  return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+         QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title, const QString& label,
+                                           const QString& prefill, bool masked) {
+  bool accepted = false;
+  const QString text = QInputDialog::getText(
+      parent, title, label, masked ? QLineEdit::Password : QLineEdit::Normal, prefill, &accepted);
+  if (!accepted) return std::nullopt;
+  return text;
 }
 
 }  // namespace velk::app

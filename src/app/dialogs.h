@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -17,6 +18,14 @@ class Dialogs {
   virtual QString save_file_name(QWidget* parent) = 0;
   // A message box of the "about" kind: a text and a single OK button.
   virtual void show_message(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // The open-file dialog for one existing firmware image ("Firmware (*.enc)"); empty when cancelled.
+  virtual QString open_firmware_name(QWidget* parent) = 0;
+  // A question with the buttons Yes and No, Yes being the default; true for Yes.
+  virtual bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A one-line text input, prefilled; `masked` shows what is typed as masked characters. None when
+  // cancelled.
+  virtual std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
+                                          const QString& prefill, bool masked) = 0;
 };
 
 // The real dialogs.
@@ -25,6 +34,10 @@ class QtDialogs : public Dialogs {
   QString open_file_name(QWidget* parent) override;
   QString save_file_name(QWidget* parent) override;
   void show_message(QWidget* parent, const QString& caption, const QString& text) override;
+  QString open_firmware_name(QWidget* parent) override;
+  bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text) override;
+  std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
+                                  const QString& prefill, bool masked) override;
 };
 
 }  // namespace velk::app

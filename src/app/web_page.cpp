@@ -5,6 +5,17 @@
 
 namespace velk::app {
 
+WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {
+  connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    const QByteArray address = url().toString().toUtf8();
+    if (ok) {
+      qInfo("page loaded: %s", address.constData());
+    } else {
+      qWarning("page failed to load: %s", address.constData());
+    }
+  });
+}
+
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel /*level*/, const QString& message,
                                        int line_number, const QString& source_id) {
   const std::string text =

@@ -1,7 +1,7 @@
 #include "app/window_fixture.h"
 #include "core/parser/config_document.h"
 #include "core/text/json_writer.h"
-#include "device/frame_sink.h"
+#include "device/device_errors.h"
 
 namespace velk::app::test {
 namespace {
@@ -12,8 +12,8 @@ class BridgeTest : public WindowTest {
  protected:
   Texts sent_after(const QString& script, std::size_t count) {
     run_js(page(), script);
-    EXPECT_TRUE(wait_until([&] { return sink.texts().size() >= count; })) << script.toStdString();
-    return sink.texts();
+    EXPECT_TRUE(wait_until([&] { return sent_texts().size() >= count; })) << script.toStdString();
+    return sent_texts();
   }
 };
 
@@ -29,8 +29,8 @@ TEST_F(BridgeTest, PageCallsQueueTheirJobsInOrder) {
   run_js(page(), QStringLiteral(
                      "handler.changeObjects([], 7); handler.removeObjects([]);"
                      " handler.removeObjects([12, 13.0]); handler.sendCommand([9.7, 'RemoveObject', {}])"));
-  ASSERT_TRUE(wait_until([&] { return sink.texts().size() >= 4; }));
-  EXPECT_EQ(sink.texts(), (Texts{"#Z7=*", "#Z12~", "#Z13~", "#Z9~"}));
+  ASSERT_TRUE(wait_until([&] { return sent_texts().size() >= 4; }));
+  EXPECT_EQ(sent_texts(), (Texts{"#Z7=*", "#Z12~", "#Z13~", "#Z9~"}));
 }
 
 TEST_F(BridgeTest, OnlyThePageOperationsArePublished) {
@@ -38,11 +38,6 @@ TEST_F(BridgeTest, OnlyThePageOperationsArePublished) {
                                    " typeof handler.removeObjects, typeof handler.logSMTH].join()")),
             "function,function,function,undefined");
 }
-
-class NoControllerTest : public WindowTest {
- protected:
-  bool with_controller() const override { return false; }
-};
 
 TEST_F(NoControllerTest, ACommandWithoutAControllerIsReportedInThePageLog) {
   run_js(page(), QStringLiteral("handler.sendCommand([0, 'RestartDevice', {}])"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct ShownMessage {
   std::string text;
 };
 
+struct AskedText {
+  std::string title;
+  std::string label;
+  std::string prefill;
+  bool masked;
+};
+
 // Answers the window's dialogs from queued answers (an empty answer is a cancel) and keeps every message.
 class FakeDialogs : public Dialogs {
  public:
@@ -21,6 +29,13 @@ class FakeDialogs : public Dialogs {
   std::deque<QString> save_answers;
   int save_questions = 0;
   std::vector<ShownMessage> messages;
+  std::deque<QString> firmware_answers;
+  // Yes unless told otherwise; every question asked is kept with its answer's caption and text.
+  std::deque<bool> yes_no_answers;
+  std::vector<ShownMessage> questions;
+  // A missing answer is a cancel.
+  std::deque<std::optional<QString>> text_answers;
+  std::vector<AskedText> asked_texts;
 
   QString open_file_name(QWidget*) override { return next(open_answers); }
   QString save_file_name(QWidget*) override {
@@ -29,6 +44,22 @@ class FakeDialogs : public Dialogs {
   }
   void show_message(QWidget*, const QString& caption, const QString& text) override {
     messages.push_back({caption.toStdString(), text.toStdString()});
+  }
+  QString open_firmware_name(QWidget*) override { return next(firmware_answers); }
+  bool ask_yes_no(QWidget*, const QString& caption, const QString& text) override {
+    questions.push_back({caption.toStdString(), text.toStdString()});
+    if (yes_no_answers.empty()) return true;
+    const bool answer = yes_no_answers.front();
+    yes_no_answers.pop_front();
+    return answer;
+  }
+  std::optional<QString> ask_text(QWidget*, const QString& title, const QString& label,
+                                  const QString& prefill, bool masked) override {
+    asked_texts.push_back({title.toStdString(), label.toStdString(), prefill.toStdString(), masked});
+    if (text_answers.empty()) return std::nullopt;
+    auto answer = text_answers.front();
+    text_answers.pop_front();
+    return answer;
   }
 
  private:

@@ -4,15 +4,18 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/fake_dialogs.h"
 #include "app/gui_helpers.h"
 #include "app/main_window.h"
 #include "app/resources.h"
 #include "core/text/json_reader.h"
-#include "device/recording_sink.h"
+#include "device/simulated_backend.h"
+#include "sim/controller.h"
 
 namespace velk::app::test {
 
@@ -20,12 +23,23 @@ inline Resources test_resources() {
   return {QStringLiteral(VELK_APP_RESOURCES), local_page_url(QStringLiteral(VELK_APP_RESOURCES))};
 }
 
-// A window on the real form and page, with the page loaded and its bridge connected.
+inline std::shared_ptr<sim::Controller> simulated_controller(
+    std::uint16_t vendor, const std::string& serial, std::optional<std::string> config = std::nullopt) {
+  sim::Identity identity;
+  identity.vendor_id = vendor;
+  identity.serial_number = serial;
+  return std::make_shared<sim::Controller>(identity, std::move(config));
+}
+
+// A window on the real form and page, with the page loaded and its bridge connected. Its controllers
+// are simulated; by default one, which the window connects at start-up (the login is cancelled).
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(files.isValid());
-    window = std::make_unique<MainWindow>(dialogs, test_resources(), with_controller() ? &sink : nullptr);
+    controllers = make_controllers();
+    backend = std::make_unique<device::SimulatedBackend>(controllers);
+    window = std::make_unique<MainWindow>(dialogs, test_resources(), backend.get());
     bool loaded = false;
     QObject::connect(window->web_widget().page(), &QWebEnginePage::loadFinished,
                      [&loaded] { loaded = true; });
@@ -35,7 +49,17 @@ class WindowTest : public ::testing::Test {
 
   void TearDown() override { window.reset(); }
 
-  virtual bool with_controller() const { return true; }
+  virtual std::vector<std::shared_ptr<sim::Controller>> make_controllers() {
+    return {simulated_controller(8137, "SIM001")};
+  }
+
+  // The texts that reached the first controller, without the state requests of the connection and
+  // the poll.
+  std::vector<std::string> sent_texts() const {
+    std::vector<std::string> texts = controllers.front()->texts();
+    std::erase(texts, std::string("GETALLSTATES?"));
+    return texts;
+  }
 
   QWebEnginePage& page() { return *window->web_widget().page(); }
   std::string js_text(const QString& script) { return run_js_text(page(), script); }
@@ -43,16 +67,16 @@ class WindowTest : public ::testing::Test {
   // Waits until the page has run every script the window sent before this call.
   void settle() { run_js(page(), QStringLiteral("0")); }
 
-  // The document the page holds, as it would save it (null when the page refuses to save).
+  // The document the page holds, read back from its editor.
   Json page_document() {
-    const std::string text = js_text(QStringLiteral(
-        "(function () { var r = window.save_config(); return JSON.stringify(Array.isArray(r) ? r[0] : null); })()"));
+    const std::string text = js_text(
+        QStringLiteral("JSON.stringify(JSON.parse(document.getElementById('config-text').value || 'null'))"));
     return text::read_json(text);
   }
 
   std::vector<std::string> page_log() {
     const std::string text = js_text(QStringLiteral(
-        "JSON.stringify(Array.from(document.querySelectorAll('.log-lines li.log-error span'), e => e.textContent))"));
+        "JSON.stringify(Array.from(document.querySelectorAll('#log li.error'), e => e.textContent))"));
     return text::read_json(text).get<std::vector<std::string>>();
   }
 
@@ -60,8 +84,15 @@ class WindowTest : public ::testing::Test {
 
   QTemporaryDir files;
   FakeDialogs dialogs;
-  device::test::RecordingSink sink;
+  std::vector<std::shared_ptr<sim::Controller>> controllers;
+  std::unique_ptr<device::SimulatedBackend> backend;
   std::unique_ptr<MainWindow> window;
+};
+
+// The window as it is without any controller plugged in.
+class NoControllerTest : public WindowTest {
+ protected:
+  std::vector<std::shared_ptr<sim::Controller>> make_controllers() override { return {}; }
 };
 
 }  // namespace velk::app::test

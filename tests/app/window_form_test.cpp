@@ -27,7 +27,7 @@ TEST_F(WindowTest, EveryObjectOfTheFormContractIsThereWithItsKind) {
   EXPECT_EQ(&window->web_widget(), window->findChild<QWebEngineView*>(QStringLiteral("web_widget")));
 }
 
-TEST_F(WindowTest, DeviceControlsStartDisabledAndTheProgressBarHidden) {
+TEST_F(NoControllerTest, DeviceControlsStartDisabledAndTheProgressBarHidden) {
   EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("loadFromUsb"))->isEnabled());
   EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("saveToUsb"))->isEnabled());
   EXPECT_TRUE(window->findChild<QProgressBar*>(QStringLiteral("progressBar"))->isHidden());

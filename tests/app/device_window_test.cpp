@@ -1,0 +1,246 @@
+// The window's side of the controller link, end to end: real window and page, real worker and
+// transport, simulated controllers.
+#include <QComboBox>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/config_file.h"
+#include "app/window_fixture.h"
+#include "core/parser/config_document.h"
+#include "core/text/cp1251.h"
+#include "device/my_worker.h"
+
+namespace velk::app::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const std::string CONFIG_TEXT =
+    "#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0\r\n#Z17=17,'Насос',1,0,0,0,0,0,0,0,0\r\n";
+
+protocol::Bytes bytes_of(std::string_view text) {
+  return protocol::Bytes(text.begin(), text.end());
+}
+
+QByteArray read_bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class DeviceWindowTest : public WindowTest {
+ protected:
+  std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
+    auto second = simulated_controller(8137, "B-8137");
+    auto first = simulated_controller(1155, "A-1155", text::cp1251_encode(CONFIG_TEXT));
+    first->set_password(std::string("secret"));
+    dialogs.text_answers = login_answers();
+    return {second, first};
+  }
+  virtual std::deque<std::optional<QString>> login_answers() { return {QStringLiteral("secret")}; }
+
+  sim::Controller& connected() { return *controllers[1]; }
+  QPushButton& button(const char* name) {
+    return *window->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  bool buttons_enabled() { return button("loadFromUsb").isEnabled() && button("saveToUsb").isEnabled(); }
+  void wait_for_login() {
+    ASSERT_TRUE(wait_until([&] { return connected().logged_in(); }));
+  }
+
+  // Every failure the worker reports from now on, as the window receives it.
+  void record_failures() {
+    QObject::connect(
+        &window->worker(), &device::MyWorker::failed, window.get(),
+        [this](const QString& report) { failures.push_back(report.toStdString()); }, Qt::QueuedConnection);
+  }
+
+  // A controller that takes requests and never answers; the worker gives up quickly.
+  void mute_controller() {
+    window->worker().set_transfer_timeout(std::chrono::milliseconds(300));
+    sim::Faults faults;
+    faults.mute_on = [](const protocol::Message&) { return true; };
+    connected().set_faults(faults);
+  }
+
+  Texts failures;
+
+  // Loads the controller's configuration through the load button and waits until the page has it.
+  void load_from_controller() {
+    ASSERT_TRUE(wait_until([&] { return buttons_enabled(); }));
+    button("loadFromUsb").click();
+    EXPECT_FALSE(button("loadFromUsb").isEnabled());
+    ASSERT_TRUE(
+        wait_until([&] { return window->config().has_value() && button("loadFromUsb").isEnabled(); }));
+  }
+};
+
+TEST_F(DeviceWindowTest, StartUpListsControllersConnectsTheFirstAndLogsIn) {
+  const Texts expected_ports = {"Velk controller (simulated)#A-1155", "Velk controller (simulated)#B-8137"};
+  Texts ports;
+  for (const QString& port : window->all_velk_ports()) ports.push_back(port.toStdString());
+  EXPECT_EQ(ports, expected_ports);
+  EXPECT_EQ(window->port().toStdString(), expected_ports[0]);
+
+  wait_for_login();
+  ASSERT_EQ(dialogs.asked_texts.size(), 1u);
+  const AskedText& asked = dialogs.asked_texts[0];
+  EXPECT_EQ(asked.title, "Login");
+  EXPECT_EQ(asked.label, "Service password:");
+  EXPECT_EQ(asked.prefill, VELK_DEFAULT_SERVICE_PASSWORD);
+  EXPECT_TRUE(asked.masked);
+  EXPECT_TRUE(buttons_enabled());
+  EXPECT_EQ(connected().texts(), Texts{"GETALLSTATES?"});
+  EXPECT_TRUE(controllers[0]->texts().empty());
+}
+
+TEST_F(DeviceWindowTest, RefreshingThePortsReconnectsTheFirstController) {
+  wait_for_login();
+  dialogs.text_answers = {QStringLiteral("secret")};
+  window->findChild<QPushButton*>(QStringLiteral("updatePorts"))->click();
+  // Clearing the list queues a connection too; it reads the port when it runs, which may already be
+  // the new first entry, so the controller may be connected (and the login asked) once or twice.
+  ASSERT_TRUE(wait_until([&] { return dialogs.asked_texts.size() >= 2; }));
+  ASSERT_TRUE(wait_until([&] { return connected().texts().size() >= 2; }));
+  EXPECT_TRUE(controllers[0]->texts().empty());
+}
+
+class DeniedLoginTest : public DeviceWindowTest {
+ protected:
+  std::deque<std::optional<QString>> login_answers() override {
+    return {QStringLiteral("wrong"), QStringLiteral("secret")};
+  }
+};
+
+TEST_F(DeniedLoginTest, ADeniedLoginAsksAgain) {
+  wait_for_login();
+  EXPECT_EQ(dialogs.asked_texts.size(), 2u);
+}
+
+class CancelledLoginTest : public DeviceWindowTest {
+ protected:
+  std::deque<std::optional<QString>> login_answers() override { return {}; }
+};
+
+TEST_F(CancelledLoginTest, ACancelledLoginSendsNothingAndThePollGoesOn) {
+  ASSERT_TRUE(wait_until([&] { return dialogs.asked_texts.size() == 1; }));
+  window->time();
+  ASSERT_TRUE(wait_until([&] { return connected().texts().size() == 2; }));
+  EXPECT_FALSE(connected().logged_in());
+  for (const std::string& request : connected().requests())
+    EXPECT_EQ(request.find("USBPASS"), std::string::npos);
+}
+
+TEST_F(DeviceWindowTest, ALoadFillsThePageAndItsStatesReachTheStateMap) {
+  wait_for_login();
+  load_from_controller();
+  EXPECT_EQ(*window->config(), parser::config_dict_from_text(CONFIG_TEXT).document);
+  // The load asks for the states at once; the controller answers for both of its objects.
+  ASSERT_TRUE(wait_until([&] { return window->state().contains("2") && window->state().contains("17"); }));
+  EXPECT_TRUE(window->state()["17"].is_object());
+}
+
+TEST_F(DeviceWindowTest, ASaveWritesTheDocumentSendsItsCommandsAndOffersARestart) {
+  wait_for_login();
+  const Json document = parser::config_dict_from_text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n").document;
+  window->saveConfig2Device(
+      Json::array({document, Json::array({Json::array({5, "RunScenario", Json::object()})})}));
+  EXPECT_FALSE(button("saveToUsb").isEnabled());
+  ASSERT_TRUE(wait_until([&] { return connected().reboots() == 1; }));
+  const QByteArray expected = config_file_bytes(document);
+  EXPECT_EQ(connected().file(sim::CONFIG_FILE), protocol::Bytes(expected.begin(), expected.end()));
+  EXPECT_TRUE(button("saveToUsb").isEnabled());
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].caption, "Confirmation");
+  EXPECT_EQ(dialogs.questions[0].text, "Настройки сохранены. Перезагрузить устройство?");
+  const Texts texts = connected().texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "#Y5=1"), texts.end());
+}
+
+TEST_F(DeviceWindowTest, APageErrorInsteadOfADocumentSavesNothing) {
+  wait_for_login();
+  window->saveConfig2Device(Json("Ошибка в объекте 2"));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].caption, "Error");
+  EXPECT_TRUE(button("saveToUsb").isEnabled());
+}
+
+TEST_F(DeviceWindowTest, FirmwareReplacesTheImagesShowsProgressAndRestarts) {
+  wait_for_login();
+  connected().put_file("0:OLD.enc", bytes_of("old image"));
+  connected().put_file("0:B.ENC", bytes_of("kept"));
+  const QString image = file_path(QStringLiteral("NEW.enc"));
+  QByteArray content(10000, '\0');
+  for (int i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+  write_file_atomically(image, content);
+  dialogs.firmware_answers = {image};
+
+  window->findChild<QAction*>(QStringLiteral("loadFirmware"))->trigger();
+  auto* progress = window->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+  ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
+  EXPECT_EQ(dialogs.messages[0].text, "Устройство перепрошито. Перезагружается.");
+  EXPECT_EQ(progress->maximum(), 10000);
+  EXPECT_TRUE(progress->isHidden());
+  EXPECT_EQ(connected().file("0:NEW.enc"), protocol::Bytes(content.begin(), content.end()));
+  EXPECT_FALSE(connected().file("0:OLD.enc").has_value());
+  EXPECT_TRUE(connected().file("0:B.ENC").has_value());
+  EXPECT_TRUE(connected().file(sim::CONFIG_FILE).has_value());
+  ASSERT_TRUE(wait_until([&] { return connected().reboots() == 1; }));
+}
+
+TEST_F(DeviceWindowTest, TheControllersConfigurationIsSavedToAFileByteForByte) {
+  wait_for_login();
+  // 0x98 has no character: the page drops it, the file keeps it.
+  std::string raw = text::cp1251_encode(CONFIG_TEXT) + "\x98";
+  connected().put_file(sim::CONFIG_FILE, bytes_of(raw));
+  const QString path = file_path(QStringLiteral("from-controller.txt"));
+  dialogs.save_answers = {path};
+  window->findChild<QAction*>(QStringLiteral("saveConfigFromDevice"))->trigger();
+  ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
+  EXPECT_EQ(read_bytes(path), QByteArray(raw.data(), static_cast<qsizetype>(raw.size())));
+  EXPECT_EQ(dialogs.messages[0].text, "Настройки сохранены в файл " + path.toStdString());
+  EXPECT_TRUE(window->config().has_value());
+}
+
+TEST_F(DeviceWindowTest, ALoadThatFailsWritesNoFile) {
+  wait_for_login();
+  record_failures();
+  mute_controller();
+  dialogs.save_answers = {file_path(QStringLiteral("never.txt"))};
+  window->findChild<QAction*>(QStringLiteral("saveConfigFromDevice"))->trigger();
+  ASSERT_TRUE(wait_until([&] { return !failures.empty(); }));
+  pump_events(100);
+  EXPECT_EQ(dialogs.save_questions, 0);
+  EXPECT_FALSE(QFile::exists(file_path(QStringLiteral("never.txt"))));
+}
+
+TEST_F(DeviceWindowTest, AControllerThatStopsAnsweringGivesTheButtonsBack) {
+  wait_for_login();
+  record_failures();
+  mute_controller();
+  button("loadFromUsb").click();
+  ASSERT_TRUE(wait_until([&] { return button("loadFromUsb").isEnabled(); }));
+  ASSERT_FALSE(failures.empty());
+  EXPECT_FALSE(window->config().has_value());
+}
+
+TEST_F(DeviceWindowTest, ClosingDuringASaveAsksFirst) {
+  wait_for_login();
+  mute_controller();
+  window->worker().set_transfer_timeout(std::chrono::minutes(10));
+  window->show();
+  window->saveConfig2Device(
+      Json::array({parser::config_dict_from_text(CONFIG_TEXT).document, Json::array()}));
+  ASSERT_TRUE(wait_until([&] { return window->worker().transfer_mode() == device::SAVE_TO; }));
+  dialogs.yes_no_answers = {false};
+  window->close();
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].caption, "Confirmation");
+  dialogs.yes_no_answers = {true};
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace velk::app::test
