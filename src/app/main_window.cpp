@@ -14,6 +14,7 @@
 #include "app/dialogs.h"
 #include "app/form_loader.h"
 #include "app/js_handler.h"
+#include "app/number_kinds.h"
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/web_page.h"
@@ -177,7 +178,11 @@ void MainWindow::saveConfig2File(const Json& result) {
 
 std::optional<QByteArray> MainWindow::config_bytes_of(const Json& document) {
   try {
-    return config_file_bytes(document);
+    // The page keeps one kind of number: a real it was given (25.0) comes back whole (25).
+    if (!config_) return config_file_bytes(document);
+    Json restored = document;
+    restore_number_kinds(*config_, restored);
+    return config_file_bytes(restored);
   } catch (const text::EncodingError& e) {
     showMessage(ERROR_CAPTION,
                 QStringLiteral("Настройки содержат знак, которого нет в кодировке Windows-1251: %1")
