@@ -27,4 +27,11 @@ int frame_command(const Arguments& args);
 int state_command(const Arguments& args);
 int command_command(const Arguments& args);
 
+// The device commands; built only with the device library (VELK_BUILD_APP).
+int devices_command(const Arguments& args);
+int pull_command(const Arguments& args);
+int push_command(const Arguments& args);
+int flash_command(const Arguments& args);
+int states_command(const Arguments& args);
+
 }  // namespace velk::cli

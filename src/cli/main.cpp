@@ -14,6 +14,18 @@ constexpr std::string_view USAGE =
     "  frame decode|text ...  decode a byte stream into messages, or print the frame of a text message\n"
     "  state --config FILE [LINE...]  decode state lines against a configuration text\n"
     "  command ID NAME [ARGS_JSON]    print the texts of a command to a controller\n"
+#ifdef VELK_CLI_DEVICE
+    "\n"
+    "Commands with a controller (USB, or the simulated ones of VELK_SIMULATOR):\n"
+    "  devices                list the connected controllers\n"
+    "  pull [-o FILE]         read the configuration file from a controller\n"
+    "  push [--reboot] FILE   write a configuration file to a controller\n"
+    "  flash IMAGE            install a firmware image\n"
+    "  states [--config FILE] [--watch]  print the decoded state of every object\n"
+#else
+    "\n"
+    "This build has no device commands (devices, pull, push, flash, states): it was built without Qt.\n"
+#endif
     "\n"
     "'velk COMMAND --help' describes a command.\n";
 

@@ -7,7 +7,8 @@
 namespace velk::sim {
 
 // The controller's answer to "GETALLSTATES?": one state line ("#Y" id "$" fields) per object of its
-// configuration whose type reports state, in the order of the configuration. The configuration is the
+// configuration whose type reports state, type by type (zones, sensors... before pumps), and in the order
+// of the configuration within a type. The configuration is the
 // controller's own file (Windows-1251); a text that cannot be read gives no lines.
 std::vector<std::string> state_lines(std::string_view config_file);
 

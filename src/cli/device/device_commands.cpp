@@ -1,0 +1,136 @@
+// velk devices, pull, push and flash: the device worker of velk-utility, driven from the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "cli/device/device_options.h"
+#include "cli/device/device_session.h"
+#include "cli/input_files.h"
+#include "core/parser/config_document.h"
+#include "core/text/cp1251.h"
+#include "device/transport.h"
+
+namespace velk::cli {
+namespace {
+
+constexpr std::string_view DEVICES_USAGE =
+    "Usage: velk devices\n"
+    "\n"
+    "Lists the connected controllers, one port entry (product name#serial number) a line, those with\n"
+    "vendor id 1155 first. With VELK_SIMULATOR set, the simulated controllers it describes are listed.\n";
+
+constexpr std::string_view PULL_USAGE =
+    "Usage: velk pull [--serial S] [--password-stdin] [-o FILE]\n"
+    "\n"
+    "Reads the configuration file 0:config.txt from the controller (the first one listed, or the one with\n"
+    "serial number S) and writes its bytes unchanged to FILE (replaced at once, never left half written)\n"
+    "or to standard output.\n";
+
+constexpr std::string_view PUSH_USAGE =
+    "Usage: velk push [--serial S] [--password-stdin] [--reboot] FILE\n"
+    "\n"
+    "Writes the configuration text in FILE (Windows-1251, or UTF-8, which is converted) to 0:config.txt\n"
+    "of the controller; a text that is no configuration is refused before anything is sent. With --reboot\n"
+    "the controller restarts afterwards.\n";
+
+constexpr std::string_view FLASH_USAGE =
+    "Usage: velk flash [--serial S] [--password-stdin] IMAGE\n"
+    "\n"
+    "Installs the firmware image IMAGE (a .enc file): the images on the controller are deleted, IMAGE is\n"
+    "written under its own name, and the controller restarts. Progress goes to standard error.\n";
+
+std::string with_password_help(std::string_view usage) {
+  return std::string(usage) + std::string(SERVICE_PASSWORD_HELP);
+}
+
+// Writes beside the target and renames, so that the target is either the old file or the new one.
+void write_atomically(const std::string& path, const QByteArray& bytes) {
+  const std::filesystem::path target(path);
+  const std::filesystem::path temporary = target.string() + ".velk-" + std::to_string(::getpid()) + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.constData(), bytes.size());
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      throw DeviceCommandError("cannot write " + path);
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    throw DeviceCommandError("cannot write " + path + ": " + error.message());
+  }
+}
+
+// The bytes the controller keeps: Windows-1251, from a file in either encoding, once it is known to be a
+// configuration.
+QByteArray configuration_bytes(const std::string& path) {
+  const std::string text = text::decode_config_file(read_input(path));
+  try {
+    parser::config_dict_from_text(text);
+  } catch (const std::exception& e) {
+    throw DeviceCommandError(path + " is no configuration text: " + e.what());
+  }
+  const std::string encoded = text::cp1251_encode(text);
+  return QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size()));
+}
+
+}  // namespace
+
+int devices_command(const Arguments& args) {
+  return run_device_command("devices", DEVICES_USAGE, args, "", [](const DeviceOptions&, DataOutput& out) {
+    for (const std::string& port : device::get_all_velks_com())
+      std::fprintf(out.data(), "%s\n", port.c_str());
+  });
+}
+
+int pull_command(const Arguments& args) {
+  return run_device_command(
+      "pull", with_password_help(PULL_USAGE), args, "o", [](const DeviceOptions& options, DataOutput& out) {
+        DeviceSession session;
+        session.open(options.serial);
+        session.login(options.password_stdin);
+        const QByteArray bytes = session.load();
+        if (options.output) {
+          write_atomically(*options.output, bytes);
+        } else {
+          std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out.data());
+        }
+      });
+}
+
+int push_command(const Arguments& args) {
+  return run_device_command("push", with_password_help(PUSH_USAGE), args, "rf",
+                            [](const DeviceOptions& options, DataOutput&) {
+                              const QByteArray bytes = configuration_bytes(*options.file);
+                              DeviceSession session;
+                              session.open(options.serial);
+                              session.login(options.password_stdin);
+                              session.save(bytes);
+                              if (options.reboot) session.worker().sendRebootRequest();
+                            });
+}
+
+int flash_command(const Arguments& args) {
+  return run_device_command("flash", with_password_help(FLASH_USAGE), args, "f",
+                            [](const DeviceOptions& options, DataOutput&) {
+                              if (!std::filesystem::is_regular_file(*options.file))
+                                throw DeviceCommandError("cannot read " + *options.file);
+                              DeviceSession session;
+                              session.open(options.serial);
+                              session.login(options.password_stdin);
+                              session.flash(*options.file);
+                            });
+}
+
+}  // namespace velk::cli

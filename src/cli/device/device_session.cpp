@@ -1,0 +1,199 @@
+#include "cli/device/device_session.h"
+
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <cstdlib>
+#include <iostream>
+
+#include "device/transport.h"
+
+namespace velk::cli {
+namespace {
+
+using std::chrono::milliseconds;
+
+// After the last state line, this much silence ends a burst.
+constexpr milliseconds STATES_QUIET{500};
+
+// The worker logs every frame; a command-line user wants them only when asking for them.
+void quiet_log(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtInfoMsg && std::getenv("VELK_VERBOSE") == nullptr) return;
+  std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
+}  // namespace
+
+DataOutput::DataOutput() {
+  std::fflush(stdout);
+  saved_fd_ = ::dup(STDOUT_FILENO);
+  if (saved_fd_ >= 0) {
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    data_ = ::fdopen(saved_fd_, "wb");
+  }
+  if (data_ == nullptr) data_ = stdout;
+}
+
+DataOutput::~DataOutput() {
+  std::fflush(stdout);
+  if (data_ != stdout) {
+    std::fflush(data_);
+    ::dup2(saved_fd_, STDOUT_FILENO);
+    std::fclose(data_);
+  }
+}
+
+DeviceSession::DeviceSession() {
+  qInstallMessageHandler(quiet_log);
+  worker_ = std::make_unique<device::MyWorker>();
+  const auto record = [this](auto update) {
+    return [this, update](auto&&... args) {
+      {
+        const std::lock_guard lock(mutex_);
+        update(log_, args...);
+      }
+      changed_.notify_all();
+    };
+  };
+  using device::MyWorker;
+  QObject::connect(worker_.get(), &MyWorker::config_is_ready,
+                   record([](Log& l, const QByteArray& data) { l.configs.push_back(data); }));
+  QObject::connect(worker_.get(), &MyWorker::config_is_saved, record([](Log& l) { ++l.saved; }));
+  QObject::connect(worker_.get(), &MyWorker::firmware_is_programmed, record([](Log& l) { ++l.programmed; }));
+  QObject::connect(worker_.get(), &MyWorker::text_message_received,
+                   record([](Log& l, const QString& text) { l.texts.push_back(text.toStdString()); }));
+  QObject::connect(worker_.get(), &MyWorker::failed,
+                   record([](Log& l, const QString& text) { l.failures.push_back(text.toStdString()); }));
+  QObject::connect(worker_.get(), &MyWorker::init_progressbar,
+                   record([](Log& l, double total) { l.total = total; }));
+  QObject::connect(worker_.get(), &MyWorker::set_progressbar_value, [this](double value) {
+    double total = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      total = log_.total;
+    }
+    // Only an installation announces its size; a saved configuration is small.
+    if (total <= 0) return;
+    std::fprintf(stderr, "\r%.0f / %.0f bytes", value, total);
+    if (value >= total) std::fprintf(stderr, "\n");
+  });
+}
+
+DeviceSession::~DeviceSession() {
+  worker_.reset();
+}
+
+template <class Predicate>
+bool DeviceSession::wait(Predicate done, milliseconds bound) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, bound, [&] { return done(); });
+}
+
+void DeviceSession::fail_on_report(std::size_t from) {
+  const std::lock_guard lock(mutex_);
+  if (log_.failures.size() > from) throw DeviceCommandError(log_.failures[from]);
+}
+
+void DeviceSession::open(const std::optional<std::string>& serial) {
+  const std::vector<std::string> ports = device::get_all_velks_com();
+  for (const std::string& port : ports) {
+    if (serial && device::serial_of_port(port) != *serial) continue;
+    port_ = port;
+    break;
+  }
+  if (port_.empty()) {
+    throw DeviceCommandError(serial ? "no controller with the serial number " + *serial + " is connected"
+                                    : std::string("no controller is connected"));
+  }
+  worker_->set_port_source([this] { return QString::fromStdString(port_); });
+  worker_->connect2Device();
+  fail_on_report(0);
+}
+
+void DeviceSession::login(bool from_stdin) {
+  std::string password;
+  if (from_stdin) {
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+  } else if (const char* given = std::getenv("VELK_SERVICE_PASSWORD")) {
+    password = given;
+  } else {
+    return;
+  }
+  const auto answered = [this] {
+    for (const std::string& text : log_.texts) {
+      if (text.starts_with("USBPASS")) return true;
+    }
+    return !log_.failures.empty();
+  };
+  worker_->sendServicePassword(QString::fromStdString(password));
+  if (!wait(answered, ANSWER_TIMEOUT)) throw DeviceCommandError("the controller did not answer the login");
+  fail_on_report(0);
+  const std::lock_guard lock(mutex_);
+  for (const std::string& text : log_.texts) {
+    if (text == "USBPASS:denied") throw DeviceCommandError("the controller denied the service password");
+  }
+}
+
+QByteArray DeviceSession::load() {
+  std::size_t failures = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    failures = log_.failures.size();
+  }
+  worker_->loadFromDevice();
+  // The worker gives up on a silent controller by itself; this bound only keeps a fault from hanging.
+  const auto done = [&] { return !log_.configs.empty() || log_.failures.size() > failures; };
+  if (!wait(done, device::TRANSFER_TIMEOUT * 100)) throw DeviceCommandError("the controller did not answer");
+  fail_on_report(failures);
+  const std::lock_guard lock(mutex_);
+  return log_.configs.front();
+}
+
+void DeviceSession::save(const QByteArray& bytes) {
+  std::size_t failures = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    failures = log_.failures.size();
+  }
+  worker_->saveToDevice(bytes);
+  const auto done = [&] { return log_.saved > 0 || log_.failures.size() > failures; };
+  if (!wait(done, device::TRANSFER_TIMEOUT * 100)) throw DeviceCommandError("the controller did not answer");
+  fail_on_report(failures);
+}
+
+void DeviceSession::flash(const std::string& path) {
+  std::size_t failures = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    failures = log_.failures.size();
+  }
+  worker_->programFirmware(QString::fromStdString(path));
+  const auto done = [&] { return log_.programmed > 0 || log_.failures.size() > failures; };
+  if (!wait(done, device::TRANSFER_TIMEOUT * 1000)) throw DeviceCommandError("the controller did not answer");
+  fail_on_report(failures);
+}
+
+std::vector<std::string> DeviceSession::states(bool request) {
+  std::size_t failures = 0;
+  std::size_t seen = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    failures = log_.failures.size();
+    seen = request ? log_.texts.size() : 0;
+  }
+  if (request) worker_->request_all_states();
+  fail_on_report(failures);
+  // A controller without state objects sends nothing: the first wait is the long one.
+  std::size_t count = seen;
+  milliseconds bound = std::chrono::duration_cast<milliseconds>(ANSWER_TIMEOUT) / 5;
+  while (wait([&] { return log_.texts.size() > count; }, bound)) {
+    const std::lock_guard lock(mutex_);
+    count = log_.texts.size();
+    bound = STATES_QUIET;
+  }
+  const std::lock_guard lock(mutex_);
+  return {log_.texts.begin() + static_cast<long>(seen), log_.texts.end()};
+}
+
+}  // namespace velk::cli

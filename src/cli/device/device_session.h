@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "device/my_worker.h"
+
+namespace velk::cli {
+
+// A failure that ends a device command: printed as "velk COMMAND: text", exit status 1.
+class DeviceCommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How long a command waits for an answer that is not part of a transfer (the transfers have their own
+// time-out in the worker).
+inline constexpr std::chrono::seconds ANSWER_TIMEOUT{10};
+
+// One controller, opened through the device worker as velk-utility does, with the worker's signals
+// collected for the command to wait on. The command's own thread plays the job thread.
+class DeviceSession {
+ public:
+  DeviceSession();
+  ~DeviceSession();
+  DeviceSession(const DeviceSession&) = delete;
+  DeviceSession& operator=(const DeviceSession&) = delete;
+
+  // Opens the controller with that serial number, or the first one listed.
+  void open(const std::optional<std::string>& serial);
+  // Logs in when a service password is given (VELK_SERVICE_PASSWORD, or the first line of standard
+  // input with `from_stdin`); fails when the controller refuses it.
+  void login(bool from_stdin);
+
+  QByteArray load();
+  void save(const QByteArray& bytes);
+  void flash(const std::string& path);
+  // The texts of one burst of state lines, collected until the controller falls silent: the answer to
+  // a new state request, or (without `request`) to the one that opening the controller sent.
+  std::vector<std::string> states(bool request);
+
+  device::MyWorker& worker() { return *worker_; }
+
+ private:
+  struct Log {
+    std::vector<QByteArray> configs;
+    int saved = 0;
+    int programmed = 0;
+    std::vector<std::string> texts;
+    std::vector<std::string> failures;
+    double total = 0;
+  };
+  template <class Predicate>
+  bool wait(Predicate done, std::chrono::milliseconds bound);
+  // Fails with the first failure report that came after `from`.
+  void fail_on_report(std::size_t from);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Log log_;
+  std::string port_;
+  std::unique_ptr<device::MyWorker> worker_;
+};
+
+// Keeps what the libraries write to standard output (decoding errors, the firmware path) away from the
+// data a command prints there: standard output goes to standard error for as long as this lives, and
+// `data()` is the original standard output.
+class DataOutput {
+ public:
+  DataOutput();
+  ~DataOutput();
+  DataOutput(const DataOutput&) = delete;
+  DataOutput& operator=(const DataOutput&) = delete;
+  std::FILE* data() { return data_; }
+
+ private:
+  int saved_fd_ = -1;
+  std::FILE* data_ = nullptr;
+};
+
+}  // namespace velk::cli
