@@ -70,8 +70,10 @@ export async function openBrowser() {
   const url = pathToFileURL(path.join(builtPage(), 'index.html')).href;
   return {
     context,
-    async newPage() {
+    /** A page with the built editor loaded; with clock, its timers and Date are the test's to move. */
+    async newPage({ clock = false } = {}) {
       const page = await context.newPage();
+      if (clock) await page.clock.install();
       const errors = [];
       page.on('pageerror', (e) => errors.push(String(e)));
       page.errors = errors;

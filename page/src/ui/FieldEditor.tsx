@@ -216,6 +216,8 @@ export function FieldsForm({ fields, map, onSet, readOnly, idPrefix, skip = [], 
     <div class="fields">
       {fields.map((f) => {
         const present = f.key in map;
+        // What the technician cannot set is not offered when it is absent.
+        if (!present && (f.readOnly || f.key === 'rest' || readOnly)) return null;
         const id = `${idPrefix}-${f.key}`;
         const issue = issues?.get(f.key);
         return (
@@ -229,7 +231,7 @@ export function FieldsForm({ fields, map, onSet, readOnly, idPrefix, skip = [], 
                 : (
                   <div class="inline">
                     <span class="muted">{t('absent')}</span>
-                    {!readOnly && !f.readOnly && f.key !== 'rest' && <button type="button" class="btn btn-small" onClick={() => onSet([f.key], initialValue(f))}>{t('setValue')}</button>}
+                    <button type="button" class="btn btn-small" onClick={() => onSet([f.key], initialValue(f))}>{t('setValue')}</button>
                   </div>
                 )}
             </div>

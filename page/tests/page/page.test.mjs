@@ -9,8 +9,8 @@ let browser;
 before(async () => { browser = await openBrowser(); });
 after(async () => { await browser?.close(); });
 
-async function freshPage(doc = JSON.parse(EXAMPLE)) {
-  const page = await browser.newPage();
+async function freshPage(doc = JSON.parse(EXAMPLE), options = {}) {
+  const page = await browser.newPage(options);
   await page.evaluate((d) => window.load_config(d), doc);
   return page;
 }
@@ -50,13 +50,14 @@ test('every type lists its objects and shows a form with each of its fields; the
     await page.click(`.row[data-id="${first.id}"]`);
     await page.waitForSelector(`[data-testid=object-panel][data-type=${t.type}][data-id="${first.id}"]`);
     const keys = await panel(page).locator('.card > .fields > .field[data-key]').evaluateAll((els) => els.map((e) => e.dataset.key));
-    assert.deepEqual(keys, t.fields.map((f) => f.key), t.type);
+    const offered = t.fields.filter((f) => f.key in first || !(f.readOnly || f.key === 'rest')).map((f) => f.key);
+    assert.deepEqual(keys, offered, t.type);
     const unknownKeys = Object.keys(first).filter((k) => k !== 'id' && !t.fields.some((f) => f.key === k));
     assert.equal(await panel(page).locator('.unknown-keys').count(), unknownKeys.length ? 1 : 0, `${t.type}: unknown keys shown`);
   }
   await page.click('[data-testid=nav-settings]');
   const settingKeys = await page.locator('[data-testid=settings-view] .card > .fields > .field[data-key]').evaluateAll((els) => els.map((e) => e.dataset.key));
-  assert.deepEqual(settingKeys, S.SETTINGS_FIELDS.map((f) => f.key));
+  assert.deepEqual(settingKeys, S.SETTINGS_FIELDS.filter((f) => f.key in doc || !f.readOnly).map((f) => f.key));
   await page.click('[data-testid=nav-unknown]');
   assert.deepEqual(await page.locator('.code-lines li').allTextContents(), doc.unknown);
   assert.deepEqual(page.errors, []);
@@ -203,6 +204,20 @@ test('live state reaches the list and the state panel', async () => {
   assert.match(await page.textContent('[data-testid=state-time]'), /\d\d:\d\d:\d\d/);
   await openObject(page, 'boiler_adapters', boiler);
   assert.match(await page.textContent('[data-testid=state-panel]'), /55\.5/);
+  await page.close();
+});
+
+test('the state panel says when no update came for more than 30 s', async () => {
+  const page = await freshPage(JSON.parse(EXAMPLE), { clock: true });
+  const sensor = JSON.parse(EXAMPLE).wired_temperature_sensors[0].id;
+  await openObject(page, 'wired_temperature_sensors', sensor);
+  await page.evaluate((s) => window.load_state({ [s]: { curr_temp: 20, sensor_ok: true } }), sensor);
+  await page.clock.runFor(29000);
+  assert.doesNotMatch(await page.textContent('[data-testid=state-time]'), /30 с/);
+  await page.clock.runFor(2000);
+  assert.match(await page.textContent('[data-testid=state-time]'), /нет обновлений больше 30 с/);
+  await page.evaluate((s) => window.load_state({ [s]: { curr_temp: 21, sensor_ok: true } }), sensor);
+  assert.doesNotMatch(await page.textContent('[data-testid=state-time]'), /30 с/);
   await page.close();
 });
 
