@@ -26,9 +26,10 @@ class SaveTest : public WindowTest {
   }
   // Types into a field of the selected object's form, as the technician would.
   void type_into_field(const char* key, const char* text) {
-    run_js(page(), QStringLiteral("(function () { var i = document.querySelector('[data-key=%1] input');"
-                                  " i.value = '%2'; i.dispatchEvent(new Event('input', {bubbles: true})); })()")
-                       .arg(QLatin1String(key), QLatin1String(text)));
+    run_js(page(),
+           QStringLiteral("(function () { var i = document.querySelector('[data-key=%1] input');"
+                          " i.value = '%2'; i.dispatchEvent(new Event('input', {bubbles: true})); })()")
+               .arg(QLatin1String(key), QLatin1String(text)));
   }
 };
 

@@ -69,14 +69,16 @@ class WindowTest : public ::testing::Test {
 
   // The document the page holds, as it would save it (null when the page refuses to save).
   Json page_document() {
-    const std::string text = js_text(QStringLiteral(
-        "(function () { var r = window.save_config(); return JSON.stringify(Array.isArray(r) ? r[0] : null); })()"));
+    const std::string text =
+        js_text(QStringLiteral("(function () { var r = window.save_config(); return "
+                               "JSON.stringify(Array.isArray(r) ? r[0] : null); })()"));
     return text::read_json(text);
   }
 
   std::vector<std::string> page_log() {
-    const std::string text = js_text(QStringLiteral(
-        "JSON.stringify(Array.from(document.querySelectorAll('.log-lines li.log-error span'), e => e.textContent))"));
+    const std::string text =
+        js_text(QStringLiteral("JSON.stringify(Array.from(document.querySelectorAll('.log-lines li.log-error "
+                               "span'), e => e.textContent))"));
     return text::read_json(text).get<std::vector<std::string>>();
   }
 
