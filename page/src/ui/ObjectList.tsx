@@ -8,6 +8,7 @@ import { rawList, objectId, objectName } from '../model/document';
 import { isMap } from '../model/json';
 import { formatValue, stateBadge } from '../format';
 import { useSubscribe } from './hooks';
+import { askDelete } from './delete';
 
 const ROW = 32;
 const OVERSCAN = 6;
@@ -29,15 +30,32 @@ export function ObjectList({ schema, selected }: { schema: TypeSchema; selected:
     ro.observe(el);
     return () => ro.disconnect();
   }, []);
+  const shownType = useRef<string | null>(null);
   useEffect(() => {
-    // Keep the selected row in view (after adding, duplicating, undoing).
+    // Keep the selected row in view (after adding, duplicating, undoing, or coming from a search).
     const el = box.current;
-    if (!el || selected < 0) return;
+    if (!el) return;
     const top = selected * ROW;
-    if (top < el.scrollTop) el.scrollTop = top;
-    else if (top + ROW > el.scrollTop + el.clientHeight - ROW) el.scrollTop = top - el.clientHeight + 2 * ROW;
+    if (shownType.current !== schema.type) {
+      shownType.current = schema.type;
+      el.scrollTop = selected >= 0 ? Math.max(0, top - el.clientHeight / 3) : 0;
+    } else if (selected >= 0 && top < el.scrollTop) {
+      el.scrollTop = top;
+    } else if (selected >= 0 && top + ROW > el.scrollTop + el.clientHeight) {
+      el.scrollTop = top + ROW - el.clientHeight;
+    }
+    setScroll(el.scrollTop);
   }, [selected, schema.type]);
-  useEffect(() => { if (box.current) box.current.scrollTop = 0; setScroll(0); }, [schema.type]);
+
+  const onKey = (e: KeyboardEvent) => {
+    const step = e.key === 'ArrowDown' ? 1 : e.key === 'ArrowUp' ? -1 : e.key === 'PageDown' ? 10 : e.key === 'PageUp' ? -10 : 0;
+    if (step && list.length) {
+      store.select({ type: schema.type, index: Math.min(list.length - 1, Math.max(0, selected + step)) });
+      e.preventDefault();
+    } else if (e.key === 'Delete' && selected >= 0) {
+      askDelete(schema.type, selected);
+    }
+  };
 
   const first = Math.max(0, Math.floor(scroll / ROW) - OVERSCAN);
   const last = Math.min(list.length, Math.ceil((scroll + height) / ROW) + OVERSCAN);
@@ -67,7 +85,7 @@ export function ObjectList({ schema, selected }: { schema: TypeSchema; selected:
         {cols.map((f) => <span key={f.key} class="c-val">{label(f)}</span>)}
         <span class="c-state">{schema.stateKind ? t('state') : ''}</span>
       </div>
-      <div class="rows" ref={box} onScroll={(e) => setScroll((e.target as HTMLDivElement).scrollTop)} data-testid="rows">
+      <div class="rows" ref={box} tabIndex={0} onKeyDown={onKey} onScroll={(e) => setScroll((e.target as HTMLDivElement).scrollTop)} data-testid="rows">
         <div style={{ height: `${list.length * ROW}px`, position: 'relative' }}>{rows}</div>
       </div>
     </div>

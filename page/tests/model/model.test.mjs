@@ -199,3 +199,12 @@ test('live state: records by id, the time of the update, stale after 30 s withou
   live.update(null, 99999);
   assert.equal(live.updatedAt, 2000, 'no map is no update');
 });
+
+test('numbers as typed: a comma is a decimal point, anything unfinished is no number yet', () => {
+  const cases = [
+    ['12', false, 12], [' -3 ', true, -3], ['1,5', false, 1.5], ['.5', false, 0.5], ['1e3', true, 1000], ['2.', false, 2],
+    ['1.5', true, undefined], ['', false, undefined], ['-', false, undefined], ['1e', false, undefined], ['0x10', true, undefined],
+    ['12abc', false, undefined], ['Infinity', false, undefined], ['1e999', false, undefined],
+  ];
+  for (const [text, integer, expected] of cases) assert.equal(M.parseNumber(text, integer), expected, JSON.stringify(text));
+});

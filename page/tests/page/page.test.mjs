@@ -260,6 +260,20 @@ test('apply sends removals, then the changed objects with the next counter', asy
   await page.close();
 });
 
+test('arrow keys move through the list', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  await openObject(page, 'boiler_adapters', doc.boiler_adapters[0].id);
+  await page.focus('[data-testid=rows]');
+  await page.keyboard.press('ArrowDown');
+  await page.waitForSelector(`[data-testid=object-panel][data-id="${doc.boiler_adapters[1].id}"]`);
+  await page.keyboard.press('PageDown');
+  await page.waitForSelector(`[data-testid=object-panel][data-id="${doc.boiler_adapters.at(-1).id}"]`);
+  await page.keyboard.press('ArrowUp');
+  await page.waitForSelector(`[data-testid=object-panel][data-id="${doc.boiler_adapters.at(-2).id}"]`);
+  await page.close();
+});
+
 test('search finds objects by name and id across types', async () => {
   const page = await freshPage();
   const doc = JSON.parse(EXAMPLE);
