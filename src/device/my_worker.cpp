@@ -179,6 +179,24 @@ void MyWorker::receiveData(protocol::ByteView data) {
     recv_buff.insert(recv_buff.end(), data.begin() + 2, data.begin() + 2 + static_cast<long>(length));
   }
   for (;;) {
+    try {
+      for (const auto& message : protocol::extractAllInPlace(recv_buff, use_standard))
+        handle_received(*message);
+      return;
+    } catch (const protocol::MessageError&) {
+      // Some frame cannot be decoded: the good ones before it still count, then it goes.
+      take_until_failure();
+    }
+  }
+}
+
+void MyWorker::handle_received(const protocol::Message& message) {
+  if (transfer_running()) deadline_ = std::chrono::steady_clock::now() + timeout_;
+  processMessage(message);
+}
+
+void MyWorker::take_until_failure() {
+  for (;;) {
     std::unique_ptr<protocol::Message> message;
     try {
       auto extracted = protocol::extractFromBinary(recv_buff, use_standard);
@@ -190,11 +208,10 @@ void MyWorker::receiveData(protocol::ByteView data) {
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
       drop_failed_frame(recv_buff);
-      continue;
+      return;
     }
     if (!message) return;
-    if (transfer_running()) deadline_ = std::chrono::steady_clock::now() + timeout_;
-    processMessage(*message);
+    handle_received(*message);
   }
 }
 

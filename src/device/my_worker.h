@@ -112,6 +112,8 @@ class MyWorker : public QObject {
   void handle_content(const protocol::Message& msg);
   void handle_list_item(const protocol::Message& msg);
   void watch_transfers();
+  void handle_received(const protocol::Message& message);
+  void take_until_failure();
 
   void report(std::string_view prefix, std::string_view what);
 
