@@ -1,8 +1,5 @@
 #include <QFile>
 
-#include "app/number_kinds.h"
-#include "app/page_json.h"
-#include "app/script_calls.h"
 #include "app/window_fixture.h"
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
@@ -22,22 +19,21 @@ void write_bytes(const QString& path, const std::string& bytes) {
   file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-// The real editor page in the web engine: a configuration file goes into the page and comes back out
-// through save_config, with the number kinds restored, as the same bytes.
+// The real editor page in the web engine: a configuration file opened with the window's button and
+// saved with the other one, untouched in between, comes back as the same bytes.
 class PageRoundTripTest : public WindowTest {
  protected:
   std::string through_page(const std::string& bytes) {
-    const QString path = file_path(QStringLiteral("in.txt"));
-    write_bytes(path, bytes);
-    dialogs.open_answers.push_back(path);
+    const QString in = file_path(QStringLiteral("in.txt"));
+    const QString out = file_path(QStringLiteral("out.txt"));
+    write_bytes(in, bytes);
+    dialogs.open_answers.push_back(in);
     window->loadConfigBtnClicked();
     settle();
-    if (!window->config().has_value()) return "<not loaded>";
-    const Json result = json_from_script_result(run_js(page(), save_config_script()));
-    if (!result.is_array() || result.size() != 2) return "<page refused: " + result.dump() + ">";
-    Json saved = result[0];
-    restore_number_kinds(*window->config(), saved);
-    return text::cp1251_encode(parser::config_dict_to_text(saved));
+    dialogs.save_answers.push_back(out);
+    window->saveConfigBtnClicked();
+    settle();
+    return read_bytes(out);
   }
 };
 
@@ -57,6 +53,8 @@ TEST_F(PageRoundTripTest, ACanonicalTextComesBackByteForByte) {
     ASSERT_EQ(expected, text) << "the test text is not in canonical form";
     EXPECT_EQ(through_page(text), text);
   }
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().text, "Настройки сохранены");
 }
 
 }  // namespace
