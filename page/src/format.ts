@@ -3,7 +3,7 @@ import { STATE_FIELDS, type FieldSchema, type StateField, type TypeSchema } from
 import { isMap, type Doc, type Json, type JsonMap } from './model/json';
 import { objectId, objectName } from './model/document';
 import { resolve } from './model/index';
-import { t } from './i18n';
+import { isEnglish, t } from './i18n';
 
 export function formatNumber(n: number): string {
   return Number.isInteger(n) ? String(n) : String(Math.round(n * 1000) / 1000);
@@ -42,6 +42,8 @@ export function formatValue(field: FieldSchema, value: Json | undefined, doc: Do
         return Object.values(value).filter((v) => typeof v !== 'object').map(String).join(' ');
       }
       return JSON.stringify(value);
+    case 'object_list':
+      return Array.isArray(value) ? `${value.length} ${isEnglish() ? 'items' : 'шт.'}` : JSON.stringify(value);
     default:
       if (typeof value === 'string') return value;
       if (Array.isArray(value) && value.every((v) => typeof v !== 'object')) return value.join(', ');

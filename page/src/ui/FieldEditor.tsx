@@ -94,7 +94,12 @@ export function FieldEditor({ field, value, id, onSet, readOnly }: Props) {
       );
     case 'object':
       if (!isMap(value)) return <JsonEditor id={id} value={value} disabled={ro} onCommit={set} />;
-      return <div class="nested"><FieldsForm fields={field.fields ?? []} map={value} onSet={onSet} readOnly={ro} idPrefix={id} /></div>;
+      return (
+        <div class="nested">
+          {field.nullable && !ro && <button type="button" class="btn btn-small btn-ghost nested-clear" onClick={() => set(field.nullValue ?? null)}>{t('unset')}</button>}
+          <FieldsForm fields={field.fields ?? []} map={value} onSet={onSet} readOnly={ro} idPrefix={id} />
+        </div>
+      );
     case 'object_list':
       return <ObjectListEditor id={id} field={field} value={value} readOnly={ro} onSet={onSet} />;
     default:
