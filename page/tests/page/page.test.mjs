@@ -52,11 +52,14 @@ test('every type lists its objects and shows a form with each of its fields; the
     const keys = await panel(page).locator('.card > .fields > .field[data-key]').evaluateAll((els) => els.map((e) => e.dataset.key));
     const offered = t.fields.filter((f) => f.key in first || !(f.readOnly || f.key === 'rest')).map((f) => f.key);
     assert.deepEqual(keys, offered, t.type);
+    const commands = await panel(page).locator('form[data-command]').evaluateAll((els) => els.map((e) => e.dataset.command));
+    assert.deepEqual(commands, [...t.commands, ...S.OBJECT_COMMANDS.filter((c) => !t.commands.includes(c))], `${t.type}: commands`);
     const unknownKeys = Object.keys(first).filter((k) => k !== 'id' && !t.fields.some((f) => f.key === k));
     assert.equal(await panel(page).locator('.unknown-keys').count(), unknownKeys.length ? 1 : 0, `${t.type}: unknown keys shown`);
   }
   await page.click('[data-testid=nav-settings]');
   const settingKeys = await page.locator('[data-testid=settings-view] .card > .fields > .field[data-key]').evaluateAll((els) => els.map((e) => e.dataset.key));
+  assert.deepEqual(await page.locator('form[data-command]').evaluateAll((els) => els.map((e) => e.dataset.command)), S.DEVICE_COMMANDS);
   assert.deepEqual(settingKeys, S.SETTINGS_FIELDS.filter((f) => f.key in doc || !f.readOnly).map((f) => f.key));
   await page.click('[data-testid=nav-unknown]');
   assert.deepEqual(await page.locator('.code-lines li').allTextContents(), doc.unknown);
