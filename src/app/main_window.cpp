@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +30,9 @@
 
 namespace velk::app {
 namespace {
+
+// How long one turn of the event loop may spend decoding state lines.
+constexpr qint64 STATE_DECODING_SLICE_MS = 4;
 
 const QString CLOSE_DURING_WRITE = QStringLiteral(
     "Идёт запись в контроллер. Если закрыть программу сейчас, файл в контроллере останется неполным. "
@@ -61,9 +65,11 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   connect(form_object<QAction>("loadFirmware"), &QAction::triggered, this, &MainWindow::onLoadFirmware);
   connect(form_object<QAction>("saveConfigFromDevice"), &QAction::triggered, this,
           &MainWindow::save_config_from_device);
-  connect(form_object<QPushButton>("loadFromUsb"), &QPushButton::clicked, this, &MainWindow::loadFromUsbClicked);
+  connect(form_object<QPushButton>("loadFromUsb"), &QPushButton::clicked, this,
+          &MainWindow::loadFromUsbClicked);
   connect(form_object<QPushButton>("saveToUsb"), &QPushButton::clicked, this, &MainWindow::saveToUsbClicked);
-  connect(form_object<QPushButton>("updatePorts"), &QPushButton::clicked, this, &MainWindow::updatePortsCombo);
+  connect(form_object<QPushButton>("updatePorts"), &QPushButton::clicked, this,
+          &MainWindow::updatePortsCombo);
   auto* ports = form_object<QComboBox>("portSelection");
   ports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   connect(ports, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::selectionChanged);
@@ -141,6 +147,8 @@ void MainWindow::passConfigInJS(const QString& content) {
   }
   run_script(load_config_script(document));
   config_ = std::move(document);
+  // A poll brings one state line per object: they are looked up by id, not by a search each.
+  state_index_.emplace(*config_);
 }
 
 void MainWindow::saveConfigBtnClicked() {
@@ -215,12 +223,33 @@ void MainWindow::on_text_message_received(const QString& text) {
     return;
   }
   if (!config_) return;
-  try {
-    if (auto decoded = state::parse_state(*config_, text.toStdString())) {
-      store_state(decoded->object_id, decoded->record);
+  // A poll brings a burst of lines, all delivered in one go: they are decoded a slice at a time so
+  // that the window keeps turning while a large installation reports.
+  pending_state_lines_.push_back(text.toStdString());
+  if (!state_decoding_scheduled_) {
+    state_decoding_scheduled_ = true;
+    QTimer::singleShot(0, this, &MainWindow::decode_pending_states);
+  }
+}
+
+void MainWindow::decode_pending_states() {
+  state_decoding_scheduled_ = false;
+  QElapsedTimer slice;
+  slice.start();
+  while (!pending_state_lines_.empty() && slice.elapsed() < STATE_DECODING_SLICE_MS) {
+    const std::string line = std::move(pending_state_lines_.front());
+    pending_state_lines_.pop_front();
+    if (!state_index_) continue;
+    try {
+      if (auto decoded = state::parse_state(*state_index_, line))
+        store_state(decoded->object_id, decoded->record);
+    } catch (const state::StateError& e) {
+      qInfo("state line not decoded: %s", e.what());
     }
-  } catch (const state::StateError& e) {
-    qInfo("state line not decoded: %s", e.what());
+  }
+  if (!pending_state_lines_.empty()) {
+    state_decoding_scheduled_ = true;
+    QTimer::singleShot(0, this, &MainWindow::decode_pending_states);
   }
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
-#include <QByteArray>
-#include <QStringList>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "app/resources.h"
+#include "core/state/parse_state.h"
 #include "core/text/json.h"
 
 class QCloseEvent;
@@ -96,6 +98,7 @@ class MainWindow : public QMainWindow {
   // a file; none after the reason was shown.
   std::optional<QByteArray> config_bytes_of(const Json& document);
   void end_saving_to_file();
+  void decode_pending_states();
 
   Dialogs& dialogs_;
   Resources resources_;
@@ -113,6 +116,9 @@ class MainWindow : public QMainWindow {
   JsHandler* js_handler_ = nullptr;
   QWebChannel* channel_ = nullptr;
   std::optional<Json> config_;
+  std::optional<state::StateIndex> state_index_;  // of config_
+  std::deque<std::string> pending_state_lines_;
+  bool state_decoding_scheduled_ = false;
   Json state_ = Json::object();
   QTimer state_update_debounce_timer_;
 };

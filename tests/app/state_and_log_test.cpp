@@ -57,15 +57,19 @@ TEST_F(StateTest, AReplacedRecordKeepsItsFirstPlace) {
 }
 
 TEST_F(StateTest, StateLinesCountOnlyOnceAConfigurationIsLoaded) {
+  // Lines are decoded a slice at a time on later turns of the event loop.
   window->on_text_message_received(QStringLiteral("#Y2$x,y,1"));
+  pump_events(50);
   EXPECT_TRUE(window->state().empty());
 
   window->passConfigInJS(QStringLiteral("#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0\r\n"));
   for (const char* text : {"USBPASS:denied", "USBPASS:ok", "hello", "#Y2$", "#Y99$1,2,3"}) {
     window->on_text_message_received(QString::fromUtf8(text));
-    EXPECT_TRUE(window->state().empty()) << text;
   }
+  pump_events(50);
+  EXPECT_TRUE(window->state().empty());
   window->on_text_message_received(QStringLiteral("#Y2$x,y,1"));
+  ASSERT_TRUE(wait_until([&] { return !window->state().empty(); }));
   EXPECT_EQ(text::to_page_json(window->state()), R"({"2": {"onguard": 1}})");
 }
 

@@ -62,6 +62,24 @@ FoundStateObject find_state_object(const Json& config, std::int64_t object_id) {
   return {};
 }
 
+// The id under which an object is found: ids compare numerically, so 5.0 and true find 5 and 1.
+std::optional<std::int64_t> index_key(const Json& object) {
+  const auto id = object.find("id");
+  if (id == object.end()) return std::nullopt;
+  if (id->is_number_integer() && !id->is_number_unsigned()) return id->get<std::int64_t>();
+  if (id->is_boolean()) return id->get<bool>() ? 1 : 0;
+  if (id->is_number()) {
+    const double value = id->get<double>();
+    // Within the range where a double still tells neighbouring integers apart.
+    constexpr double exact_limit = 9007199254740992.0;
+    if (value == static_cast<double>(static_cast<std::int64_t>(value)) && value > -exact_limit &&
+        value < exact_limit) {
+      return static_cast<std::int64_t>(value);
+    }
+  }
+  return std::nullopt;
+}
+
 // The id sits after "#Y" up to a "$", another "Y" or the end.
 std::optional<std::int64_t> object_id_of(std::string_view data) {
   std::string_view id_text = data.substr(2, data.find('$') - 2);
@@ -95,18 +113,50 @@ Json decoded(const FoundStateObject& found, std::int64_t object_id, const decode
   }
 }
 
-}  // namespace
-
-std::optional<ObjectState> parse_state(const Json& config, std::string_view data) {
-  if (!config.is_object() || config.empty()) return std::nullopt;
+template <class Find>
+std::optional<ObjectState> parse_with(std::string_view data, Find find) {
   if (!data.starts_with("#Y") || data.find('!') != std::string_view::npos) return std::nullopt;
   const auto object_id = object_id_of(data);
   if (!object_id) return std::nullopt;
-  const FoundStateObject found = find_state_object(config, *object_id);
+  const FoundStateObject found = find(*object_id);
   if (found.type == nullptr) return std::nullopt;
   const auto field_text = field_text_of(data);
   if (!field_text) throw ParsingError("Не хватает знака доллара");
   return ObjectState{*object_id, decoded(found, *object_id, {data, *field_text})};
+}
+
+}  // namespace
+
+std::optional<ObjectState> parse_state(const Json& config, std::string_view data) {
+  if (!config.is_object() || config.empty()) return std::nullopt;
+  return parse_with(data, [&](std::int64_t id) { return find_state_object(config, id); });
+}
+
+StateIndex::StateIndex(const Json& config) {
+  if (!config.is_object() || config.empty()) return;
+  has_document_ = true;
+  for (std::size_t type = 0; type < STATE_TYPES.size(); ++type) {
+    const auto list = config.find(STATE_TYPES[type].type_name);
+    if (list == config.end() || !list->is_array()) continue;
+    for (const Json& object : *list) {
+      if (!object.is_object()) continue;
+      // The first holder of an id wins, in the same order as the search of the whole document.
+      if (const auto key = index_key(object)) entries_.try_emplace(*key, Entry{type, &object});
+    }
+  }
+}
+
+const StateIndex::Entry* StateIndex::find(std::int64_t object_id) const {
+  const auto entry = entries_.find(object_id);
+  return entry == entries_.end() ? nullptr : &entry->second;
+}
+
+std::optional<ObjectState> parse_state(const StateIndex& index, std::string_view data) {
+  if (!index.has_document()) return std::nullopt;
+  return parse_with(data, [&](std::int64_t id) {
+    const StateIndex::Entry* entry = index.find(id);
+    return entry == nullptr ? FoundStateObject{} : FoundStateObject{&STATE_TYPES[entry->type], entry->object};
+  });
 }
 
 }  // namespace velk::state

@@ -13,9 +13,16 @@ Json document_with(const char* type_name, Json object) {
   return {{type_name, Json::array({std::move(object)})}};
 }
 
-std::string decoded(const Json& document, std::string_view line) {
-  const auto state = parse_state(document, line);
+std::string page_json_of(const std::optional<ObjectState>& state) {
   return state ? text::to_page_json(state->to_json()) : "none";
+}
+
+// Decodes the line by a search of the document and through the document's index; the two must agree,
+// also on which of two objects with the same id is meant.
+std::string decoded(const Json& document, std::string_view line) {
+  const std::string searched = page_json_of(parse_state(document, line));
+  EXPECT_EQ(page_json_of(parse_state(StateIndex(document), line)), searched) << line;
+  return searched;
 }
 
 struct LineCase {
@@ -169,6 +176,8 @@ TEST(ParseState, IdLookup) {
   const Json pump_after_other_type = {{"notifications", {{{"id", 5}}}}, {"pumps", {{{"id", 5}}}}};
   const Json first_of_two = {{"radiosensors433", {{{"id", 4}}, {{"id", 5}}, {{"id", 5}, {"x", 1}}}}};
   const Json real_id = {{"radiosensors433", {{{"id", 5.0}}}}};
+  const Json true_id = {{"radiosensors433", {{{"id", true}}}}};
+  const Json fractional_id = {{"radiosensors433", {{{"id", 5.5}}}}};
   const struct {
     const Json& document;
     const char* line;
@@ -184,13 +193,17 @@ TEST(ParseState, IdLookup) {
       {real_id, "#Y 5 $3", "[5, {\"status\": 3}]"},
       {real_id, "#Y5Y9$3", "[5, {\"status\": 3}]"},  // the id ends at a second Y
       {real_id, "#Y+5$3", "[5, {\"status\": 3}]"},
+      {true_id, "#Y1$3", "[1, {\"status\": 3}]"},
+      {fractional_id, "#Y5$3", "none"},
   };
   for (const auto& c : cases) EXPECT_EQ(decoded(c.document, c.line), c.expected) << c.line;
 }
 
 TEST(ParseState, MissingDollarOfAKnownObjectIsAParsingError) {
   for (const char* type_name : {"pumps", "boiler_adapters", "analog_inputs"}) {
-    EXPECT_THROW(parse_state(document_with(type_name, {{"id", 5}}), "#Y5"), ParsingError) << type_name;
+    const Json document = document_with(type_name, {{"id", 5}});
+    EXPECT_THROW(parse_state(document, "#Y5"), ParsingError) << type_name;
+    EXPECT_THROW(parse_state(StateIndex(document), "#Y5"), ParsingError) << type_name;
   }
 }
 
@@ -224,7 +237,9 @@ TEST(ParseState, FieldsThatDoNotFitTheTypeFail) {
       {"boiler_adapters", {{"id", 5}}, "#Y5$1,2,3", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_THROW(parse_state(document_with(c.type_name, c.object), c.line), StateError) << c.line;
+    const Json document = document_with(c.type_name, c.object);
+    EXPECT_THROW(parse_state(document, c.line), StateError) << c.line;
+    EXPECT_THROW(parse_state(StateIndex(document), c.line), StateError) << c.line;
   }
 }
 
