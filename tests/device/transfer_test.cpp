@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,13 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
          f.report_data = 13;
        },
        std::string("RECEIVE DATA: ") + LOST_PACKET_TEXT},
-      {"silent controller", [](sim::Faults& f) { f.mute_on = nth<protocol::FileRead>(1); },
+      {"silent in the middle of the content",
+       [](sim::Faults& f) {
+         auto seen = std::make_shared<int>(0);
+         f.drop = [seen](const protocol::Message& m) {
+           return m.is<protocol::FileContent>() && ++*seen >= 3;
+         };
+       },
        std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT},
       {"refused read", [](sim::Faults& f) { f.refuse = nth<protocol::FileRead>(1); },
        "RECEIVE DATA: the controller could not read the file: DENIED"},
@@ -146,6 +153,10 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
     ASSERT_TRUE(rig.idle_after([&] { return rig.log.abandoned == 1; })) << c.name;
     EXPECT_EQ(rig.log.failures, Texts{c.failure}) << c.name;
     EXPECT_TRUE(rig.log.configs.empty()) << c.name;
+    // A controller that still answers is told to close the file.
+    const Texts requests = rig.requests(rig.first);
+    const bool closed = std::find(requests.begin(), requests.end(), CLOSE_1) != requests.end();
+    EXPECT_EQ(closed, c.failure != std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT) << c.name;
 
     rig.controller().plug_in();  // answers again
     rig.controller().set_faults({});

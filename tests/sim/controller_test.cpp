@@ -167,6 +167,10 @@ TEST(SimController, FaultsShapeWhatTheHostReceives) {
   EXPECT_TRUE(ask_states(dropping).first.empty());
   EXPECT_TRUE(ask_states(muting).first.empty());
 
+  Faults garbage;
+  garbage.garbage = {0x02, 0x52, 0x00, 0xFF};
+  EXPECT_EQ(ask_states(garbage).first, std::vector<std::string>{"USBPASS:ok"});
+
   const auto controller = std::make_shared<Controller>(Identity{});
   Faults small_reports;
   small_reports.report_data = 5;
