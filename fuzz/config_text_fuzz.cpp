@@ -76,16 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const velk::parser::ConversionError&) {
     return 0;
   }
-  velk::Json again;
-  try {
-    again = velk::parser::config_dict_from_text(written).document;
-  } catch (const velk::parser::ConversionError&) {
-    // Known: a setting whose last space-separated part is empty ("#S12=*100#  50" has an empty
-    // threshold) is written with a trailing space, which reading trims away, so the line then has a
-    // part too few. Any other written text must read.
-    if (written.find(" \r\n") != std::string::npos) return 0;
-    throw;
-  }
+  // Every written text must read: a ConversionError here ends the run as a finding.
+  const velk::Json again = velk::parser::config_dict_from_text(written).document;
   const std::string rewritten = velk::parser::config_dict_to_text(again);
   check_same(again, velk::parser::config_dict_from_text(rewritten).document,
              "round trip changed the document");

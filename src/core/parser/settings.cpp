@@ -43,6 +43,15 @@ Json arguments_at_least(std::string_view value, std::size_t count, std::string_v
   return list;
 }
 
+// Settings made only of texts: a line written with empty texts at the end ends in spaces, which reading
+// trims away with the rest of the line's white space. The parts that are missing are those empty texts,
+// so the line reads back as it was written instead of failing the whole file.
+std::vector<std::string> split_texts(std::string_view value, std::size_t count) {
+  auto parts = split_spaces(value);
+  if (parts.size() < count) parts.resize(count);
+  return parts;
+}
+
 std::int64_t integer_value(std::string_view value) { return integer_of(Json(std::string(value))); }
 
 Json& map_key(SettingSink& document, std::string_view name) {
@@ -52,12 +61,12 @@ Json& map_key(SettingSink& document, std::string_view name) {
 }
 
 void read_device(SettingSink& doc, std::string_view value) {
-  const auto parts = split_at_least(value, 3, "7");
+  const auto parts = split_texts(value, 3);
   doc.key("device") = Json{{"name", parts[0]}, {"hardware", parts[1]}, {"firmware", parts[2]}};
 }
 
 void read_gsm(SettingSink& doc, std::string_view value) {
-  const auto parts = split_at_least(value, 2, "12");
+  const auto parts = split_texts(value, 2);
   Json& gsm = map_key(doc, "gsm_settings");
   gsm["ussd"] = parts[0];
   gsm["threshold"] = parts[1];
@@ -72,7 +81,7 @@ void read_port_rs485(SettingSink& doc, std::string_view value) {
 }
 
 void read_login(SettingSink& doc, std::string_view value) {
-  const auto parts = split_at_least(value, 2, "202");
+  const auto parts = split_texts(value, 2);
   doc.key("login") = parts[0];
   doc.key("password") = parts[1];
 }

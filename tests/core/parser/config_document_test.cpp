@@ -77,7 +77,7 @@ TEST(ConfigDocument, FailuresNameTheLineAndGiveNoDocument) {
       {"#S36=1\n\n#Z7=2,'zone',1000", "line 3 (#Z7=2,'zone',1000): guard_zones object 7: argument 2 (start_delay) is missing"},
       {"#Z7=12,'b',1,'x',0", "argument 2 (work_time)"},
       {"#Z5=0,'A", "line 1"},
-      {"#S202=lonely", "#S202=***"},
+      {"#S208='net','secret'", "#S208=***"},
       {"#Z8=4,'Ivan'", "#Z8=***"},
   };
   for (const auto& c : cases) {

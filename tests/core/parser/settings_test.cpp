@@ -66,10 +66,19 @@ TEST(Settings, EachSettingReadsAndWritesBack) {
 }
 
 TEST(Settings, ValuesWithoutWhatTheSettingNeedsFail) {
-  for (const char* line : {"#S7=a b", "#S12=x", "#S36=x", "#S36=1.5", "#S124=1,2,3", "#S202=alone", "#S206=",
+  for (const char* line : {"#S36=x", "#S36=1.5", "#S124=1,2,3", "#S206=",
                            "#S207=123", "#S207=123 x", "#S208='a','b'", "#S208='a','b','c'", "#S209=", "#S212='x'",
                            "#S201=", "#S124='unbalanced"}) {
     EXPECT_THROW(config_dict_from_text(line), ConversionError) << line;
+  }
+}
+
+TEST(Settings, EmptyTextsAtTheEndOfALineSurviveASave) {
+  // Written, these lines end in spaces that reading trims away with the line's white space.
+  for (const char* document : {R"({"device": {"name": "Velk", "hardware": "", "firmware": ""}, "counters": {}})",
+                               R"({"gsm_settings": {"ussd": "*100#", "threshold": ""}, "counters": {}})",
+                               R"({"login": "admin", "password": "", "counters": {}})"}) {
+    EXPECT_EQ(read_to_json(write_from_json(document)), document);
   }
 }
 
