@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 #include "core/parser/object_type.h"
 
@@ -62,6 +63,21 @@ void restore_number_kinds(const Json& loaded, Json& saved) {
       restore_value(*found, value);
     }
   }
+}
+
+void restore_counter_order(const Json& loaded, Json& saved) {
+  if (!loaded.is_object() || !saved.is_object()) return;
+  const auto from = loaded.find("counters");
+  const auto to = saved.find("counters");
+  if (from == loaded.end() || to == saved.end() || !from->is_object() || !to->is_object()) return;
+  Json ordered = Json::object();
+  for (const auto& [author, value] : from->items()) {
+    if (const auto found = to->find(author); found != to->end()) ordered[author] = *found;
+  }
+  for (const auto& [author, value] : to->items()) {
+    if (!ordered.contains(author)) ordered[author] = value;
+  }
+  *to = std::move(ordered);
 }
 
 }  // namespace velk::app

@@ -11,4 +11,9 @@ namespace velk::app {
 // below an object, and the settings, by key path and list index.
 void restore_number_kinds(const Json& loaded, Json& saved);
 
+// JavaScript also lists the members of a map whose keys are integers (the authors of `counters`) in
+// ascending order, whatever order they came in. This puts the authors of `saved` back in the order of
+// `loaded`, so the counter lines are written as they were read; authors that `loaded` lacks follow.
+void restore_counter_order(const Json& loaded, Json& saved);
+
 }  // namespace velk::app

@@ -62,5 +62,24 @@ TEST(RestoreNumberKinds, DocumentsOfAnotherShapeAreLeftAlone) {
   }
 }
 
+TEST(RestoreCounterOrder, AuthorsComeBackInTheOrderTheyWereRead) {
+  const Case cases[] = {
+      {"ascending after the page", R"({"counters": {"3": 1, "1": 2}})", R"({"counters": {"1": 2, "3": 5}})",
+       R"({"counters": {"3": 5, "1": 2}})"},
+      {"a new author follows", R"({"counters": {"3": 1}})", R"({"counters": {"1": 1, "3": 1}})",
+       R"({"counters": {"3": 1, "1": 1}})"},
+      {"a removed author stays away", R"({"counters": {"3": 1, "1": 2}})", R"({"counters": {"1": 2}})",
+       R"({"counters": {"1": 2}})"},
+      {"no counters in the saved document", R"({"counters": {"3": 1}})", R"({"t": 1})", R"({"t": 1})"},
+      {"counters of another shape", R"({"counters": [1]})", R"({"counters": {"1": 2}})",
+       R"({"counters": {"1": 2}})"},
+  };
+  for (const Case& c : cases) {
+    Json saved = Json::parse(c.saved);
+    restore_counter_order(Json::parse(c.loaded), saved);
+    EXPECT_EQ(text::to_page_json(saved), text::to_page_json(Json::parse(c.expected))) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace velk::app::test
