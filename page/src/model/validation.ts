@@ -104,7 +104,8 @@ export function validate(doc: Doc, base: Baseline): Issue[] {
       const id = objectId(o);
       const where = describeObject(t.type, o);
       if (!Number.isInteger(id)) {
-        issues.push({ severity: 'error', type: t.type, index: i, id: null, path: ['id'], message: `${where}: номер объекта должен быть целым числом` });
+        const severity = base.status(t.type, o) === 'same' ? 'warning' : 'error';
+        issues.push({ severity, type: t.type, index: i, id: null, path: ['id'], message: `${where}: номер объекта должен быть целым числом` });
       } else if ((index.byId.get(id)?.length ?? 0) > 1) {
         issues.push({ severity: 'warning', type: t.type, index: i, id, path: ['id'], message: `${where}: номер #${id} занят несколькими объектами` });
       }

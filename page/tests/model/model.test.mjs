@@ -208,3 +208,10 @@ test('numbers as typed: a comma is a decimal point, anything unfinished is no nu
   ];
   for (const [text, integer, expected] of cases) assert.equal(M.parseNumber(text, integer), expected, JSON.stringify(text));
 });
+
+test('an object without a usable id blocks a save only once it has been edited', () => {
+  const store = loadedStore(indicators({ name: 'A', physical_output: 1 }));
+  assert.deepEqual(M.validate(store.doc, store.base).map((i) => [i.severity, i.path.join('.')]), [['warning', 'id']]);
+  store.setField('guard_indicators', 0, ['name'], 'B');
+  assert.match(M.saveErrorText(M.validate(store.doc, store.base)), /номер объекта должен быть целым числом/);
+});
