@@ -59,5 +59,32 @@ TEST(Program, StartsWithTheBannerAndWritesItsLogInTheWorkingFolder) {
       << log.toStdString();
 }
 
+TEST(Program, ConnectsTheSimulatedControllerItIsGiven) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString config_path = QDir(folder.path()).filePath(QStringLiteral("controller.txt"));
+  QFile config(config_path);
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("#Z17=17,'Pump',1,0,0,0,0,0,0,0,0\r\n");
+  config.close();
+
+  QProcess program;
+  program.setWorkingDirectory(folder.path());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VELK_SIMULATOR"), QStringLiteral("1155:BLACKBOX:") + config_path);
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(VELK_UTILITY_PATH), {});
+  ASSERT_TRUE(program.waitForStarted());
+  const QString log_path = QDir(folder.path()).filePath(QStringLiteral("q5t_utility.log"));
+  // The port is listed, the controller connected and asked for its states, which it answers.
+  const bool answered = wait_until([&] { return read_text(log_path).contains(QStringLiteral(">> #Y17$")); });
+  program.kill();
+  program.waitForFinished();
+  const QString log = read_text(log_path);
+  ASSERT_TRUE(answered) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("#BLACKBOX"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("GETALLSTATES?"))) << log.toStdString();
+}
+
 }  // namespace
 }  // namespace velk::app::test
