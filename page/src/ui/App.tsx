@@ -18,7 +18,7 @@ function isEditable(target: EventTarget | null): boolean {
 }
 
 export function App() {
-  useSubscribe(ui);
+  useSubscribe(ui, store);
   setEnglish(ui.english);
   useEffect(() => {
     // Text fields keep the browser's own undo; elsewhere the keys undo document edits.
@@ -38,8 +38,8 @@ export function App() {
       <div class="body">
         <Sidebar />
         <main class="main">
-          {!store.loaded && <div class="banner">{t('noConfig')}</div>}
-          {ui.query.trim() ? <SearchResults query={ui.query} />
+          {!store.loaded ? <div class="banner" data-testid="no-config">{t('noConfig')}</div>
+            : ui.query.trim() ? <SearchResults query={ui.query} />
             : v.kind === 'type' ? <TypeView type={v.type} />
             : v.kind === 'settings' ? <SettingsView />
             : v.kind === 'issues' ? <IssuesView />

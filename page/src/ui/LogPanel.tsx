@@ -32,9 +32,8 @@ export function LogPanel() {
           <button type="button" class="btn btn-ghost btn-small" onClick={() => messages.clear()} data-testid="log-clear">{t('clear')}</button>
         </div>
       </div>
-      {ui.logOpen && (
+      {ui.logOpen && messages.entries.length > 0 && (
         <ol class="log-lines" ref={list}>
-          {!messages.entries.length && <li class="log-empty">—</li>}
           {messages.entries.map((e, i) => <li key={i} class={`log-${e.level}`}><time>{timeOf(e.time)}</time><span>{e.text}</span></li>)}
         </ol>
       )}
