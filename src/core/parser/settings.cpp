@@ -265,15 +265,16 @@ void write_wifi(const Json& doc, const std::function<void(const ConfigLine&)>& e
 void write_port_rs485(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* port = member(doc, "port_rs485");
   if (port == nullptr) return;
-  static constexpr std::pair<std::string_view, std::string_view> FIELDS[] = {
-      {"setting_register", "0"}, {"speed", "115200"}, {"stop_byte_count", "1"}, {"parity_check", "0"}};
-  std::string value;
+  static constexpr std::pair<std::string_view, int> FIELDS[] = {
+      {"setting_register", 0}, {"speed", 115200}, {"stop_byte_count", 1}, {"parity_check", 0}};
+  // An argument list, so that a text among the values is written quoted and the line reads back;
+  // numbers come out as they would in their plain text form.
+  Json values = Json::array();
   for (const auto& [key, fallback] : FIELDS) {
-    if (!value.empty()) value += ',';
     const Json* field = member(*port, key);
-    value += field ? text_form(*field) : std::string(fallback);
+    values.push_back(field ? *field : Json(fallback));
   }
-  emit_setting(emit, 124, std::move(value));
+  emit_setting(emit, 124, encode_arguments(values));
 }
 
 void write_reserve_battery(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {

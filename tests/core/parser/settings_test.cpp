@@ -93,6 +93,8 @@ TEST(Settings, WritingDefaultsAndConditions) {
     const char* text;
   } cases[] = {
       {R"({"port_rs485": {"speed": 9600}})", "#S124=0,9600,1,0\r\n"},
+      {R"({"port_rs485": {"speed": 9600, "parity_check": 0.5, "stop_byte_count": "два"}})",
+       "#S124=0,9600,'два',0.5\r\n"},
       {R"({"device": {}})", "#S7= 0 0\r\n"},
       {R"({"wifi_settings": {"netname": "n", "pass": "p"}})", "#S208='n','p',1\r\n"},
       {R"({"wifi_settings": {"netname": "n", "pass": "p", "is_enabled": true}})", "#S208='n','p',1\r\n"},
