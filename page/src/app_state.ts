@@ -5,7 +5,7 @@ import { LiveState } from './model/live_state';
 import { MessageLog } from './model/log';
 import type { ModalProps } from './ui/Modal';
 
-export type View = { kind: 'type'; type: string } | { kind: 'settings' } | { kind: 'unknown' } | { kind: 'issues' };
+export type View = { kind: 'type'; type: string } | { kind: 'settings' } | { kind: 'unknown' } | { kind: 'issues' } | { kind: 'changes' };
 
 export class UiState {
   view: View = { kind: 'settings' };

@@ -36,6 +36,7 @@ const TEXTS = {
   selectObject: ['Выберите объект в списке', 'Select an object in the list'],
   newObject: ['новый', 'new'],
   modified: ['изменён', 'changed'],
+  removed: ['удалён', 'deleted'],
   lastUpdate: ['Обновлено', 'Updated'],
   stale: ['нет обновлений больше 30 с', 'no update for over 30 s'],
   noState: ['Состояние ещё не получено', 'No state received yet'],

@@ -9,6 +9,7 @@ import { SettingsView } from './SettingsView';
 import { UnknownLinesView } from './UnknownLinesView';
 import { SearchResults } from './SearchResults';
 import { IssuesView } from './IssuesView';
+import { ChangesView } from './ChangesView';
 import { LogPanel } from './LogPanel';
 import { Modal } from './Modal';
 
@@ -43,6 +44,7 @@ export function App() {
             : v.kind === 'type' ? <TypeView type={v.type} />
             : v.kind === 'settings' ? <SettingsView />
             : v.kind === 'issues' ? <IssuesView />
+            : v.kind === 'changes' ? <ChangesView />
             : <UnknownLinesView />}
         </main>
       </div>

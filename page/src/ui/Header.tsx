@@ -40,7 +40,8 @@ export function Header() {
       <div class="header-actions">
         <button type="button" class="btn btn-icon" title={`${t('undo')} (Ctrl+Z)`} disabled={!store.canUndo} onClick={() => store.undo()} data-testid="undo">↶</button>
         <button type="button" class="btn btn-icon" title={`${t('redo')} (Ctrl+Y)`} disabled={!store.canRedo} onClick={() => store.redo()} data-testid="redo">↷</button>
-        <span class={`pill ${count ? 'pill-changed' : ''}`} data-testid="changed-count">{count ? `${t('changed')}: ${count}` : t('noChanges')}</span>
+        <button type="button" class={`pill pill-button ${count ? 'pill-changed' : ''}`} data-testid="changed-count"
+          onClick={() => ui.set({ view: { kind: 'changes' }, query: '' })}>{count ? `${t('changed')}: ${count}` : t('noChanges')}</button>
         <button type="button" class={`pill pill-button ${errors ? 'pill-error' : warnings ? 'pill-warning' : 'pill-ok'}`} data-testid="issues"
           onClick={() => ui.set({ view: { kind: 'issues' }, query: '' })}>
           {errors ? `${t('errors')}: ${errors}` : warnings ? `${t('warnings')}: ${warnings}` : t('noIssues')}

@@ -7,7 +7,7 @@ import { label, t } from '../i18n';
 import { rawList, objectId, objectName } from '../model/document';
 import { isMap } from '../model/json';
 import { formatValue, stateBadge } from '../format';
-import { useSubscribe } from './hooks';
+import { useNow, useSubscribe } from './hooks';
 import { askDelete } from './delete';
 
 const ROW = 32;
@@ -15,6 +15,7 @@ const OVERSCAN = 6;
 
 export function ObjectList({ schema, selected }: { schema: TypeSchema; selected: number }) {
   useSubscribe(live);
+  const stale = live.isStale(useNow(5000));
   const box = useRef<HTMLDivElement>(null);
   const [scroll, setScroll] = useState(0);
   const [height, setHeight] = useState(600);
@@ -72,7 +73,7 @@ export function ObjectList({ schema, selected }: { schema: TypeSchema; selected:
         <span class="c-id">{String(o.id)}</span>
         {hasName && <span class="c-name">{objectName(o)}</span>}
         {cols.map((f) => <span key={f.key} class="c-val">{formatValue(f, o[f.key], store.doc)}</span>)}
-        <span class="c-state">{badge && <span class={`badge badge-${badge.tone}`} data-testid="badge">{badge.text}</span>}</span>
+        <span class="c-state">{badge && <span class={`badge badge-${badge.tone} ${stale ? 'badge-stale' : ''}`} data-testid="badge">{badge.text}</span>}</span>
       </div>,
     );
   }

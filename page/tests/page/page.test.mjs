@@ -250,6 +250,10 @@ test('apply sends removals, then the changed objects with the next counter', asy
   await openObject(page, 'pumps', doc.pumps[1].id);
   await page.click('[data-testid=delete]');
   await page.click('[data-testid=modal-confirm]');
+  await page.click('[data-testid=changed-count]');
+  assert.deepEqual(await page.locator('[data-testid=changes-view] li .tag').allTextContents(), ['изменён', 'удалён']);
+  await page.click('[data-testid=changes-view] li .link');
+  await page.waitForSelector('[data-testid=object-panel][data-type=guard_indicators][data-id="13"]');
   await page.click('[data-testid=apply]');
   await page.click('[data-testid=modal-confirm]');
   const [author, value] = Object.entries(doc.counters)[0];
