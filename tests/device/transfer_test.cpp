@@ -284,3 +284,33 @@ TEST(Transfer, ARebootRequestRestartsTheController) {
 
 }  // namespace
 }  // namespace velk::device
+
+namespace velk::device {
+namespace {
+
+TEST(Transfer, OnlyNamesEndingInDotEncAreTakenForImages) {
+  struct Case {
+    const char* name;
+    bool deleted;
+  };
+  const Case cases[] = {{"OLD.enc", true}, {"a.b.enc", true}, {"B.ENC", false},  {".enc", false},
+                        {"..enc", false},  {"enc", false},    {"x.encx", false}, {"config.txt", false}};
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("NEW.enc");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("image");
+  file.close();
+  test::Rig rig({test::make_controller(1155, "S")});
+  for (const Case& c : cases) rig.controller().put_file(std::string("0:") + c.name, {1});
+  rig.connect("S");
+  rig.worker.programFirmware(path);
+  ASSERT_TRUE(rig.log.wait([&] { return rig.log.programmed == 1; }));
+  const auto names = rig.controller().file_names();
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::find(names.begin(), names.end(), c.name) == names.end(), c.deleted) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace velk::device
