@@ -51,6 +51,8 @@ inline std::shared_ptr<sim::Controller> make_controller(std::uint16_t vendor, st
 class Rig {
  public:
   explicit Rig(std::vector<std::shared_ptr<sim::Controller>> controllers) : backend(std::move(controllers)) {
+    // A stalled test machine must not pass for a silent controller; tests of silence shorten it.
+    worker.set_transfer_timeout(std::chrono::minutes(1));
     const auto record = [this](auto update) {
       return [this, update](auto&&... args) {
         {

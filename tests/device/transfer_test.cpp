@@ -26,6 +26,9 @@ const std::string CREATE_CONFIG = "FileOpen(src=0, dst=0, filename=\"0:config.tx
 const std::string OPEN_WRITE = "FileOpen(src=0, dst=0, filename=\"0:config.txt\", mode=[w,ca])";
 const std::string CLOSE_1 = "FileClose(src=0, dst=0, handle=0x1)";
 
+// How long the tests let a controller stay silent before the worker gives up.
+constexpr std::chrono::milliseconds SILENCE{500};
+
 std::string content_of(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 256);
@@ -145,7 +148,9 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
   for (const Case& c : cases) {
     const std::string config = content_of(1000);
     TransferRig rig(config);
-    rig.worker.set_transfer_timeout(std::chrono::milliseconds(300));
+    // Only a silent controller needs the short wait; the others must not be cut off by a slow machine.
+    const bool silent = c.failure == std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT;
+    rig.worker.set_transfer_timeout(silent ? SILENCE : std::chrono::minutes(1));
     sim::Faults faults;
     c.fault(faults);
     rig.controller().set_faults(faults);
@@ -160,6 +165,7 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
 
     rig.controller().plug_in();  // answers again
     rig.controller().set_faults({});
+    rig.worker.set_transfer_timeout(std::chrono::minutes(1));
     rig.worker.loadFromDevice();
     ASSERT_TRUE(rig.idle_after([&] { return !rig.log.configs.empty(); })) << c.name;
     EXPECT_EQ(rig.log.configs, std::vector<QByteArray>{qbytes(config)}) << c.name;
@@ -190,7 +196,9 @@ TEST(Transfer, ASaveThatCannotFinishIsAbandoned) {
   };
   for (const Case& c : cases) {
     TransferRig rig("old");
-    rig.worker.set_transfer_timeout(std::chrono::milliseconds(300));
+    // Only a silent controller needs the short wait; the others must not be cut off by a slow machine.
+    const bool silent = c.failure == std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT;
+    rig.worker.set_transfer_timeout(silent ? SILENCE : std::chrono::minutes(1));
     sim::Faults faults;
     c.fault(faults);
     rig.controller().set_faults(faults);
