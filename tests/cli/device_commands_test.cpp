@@ -2,6 +2,9 @@
 #ifdef VELK_CLI_DEVICE
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +110,35 @@ TEST_F(DeviceCommands, StatesPrintsDecodedRecords) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, ZONE_STATE + "\n" + PUMP_STATE + "\n") << args.size();
   }
+}
+
+TEST_F(DeviceCommands, StatesWatchGoesOnUntilInterrupted) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    close(pipe_fds[0]);
+    execl(VELK_CLI_PATH, VELK_CLI_PATH, "states", "--serial", "SIM001", "--watch",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  // The first burst comes at once; the program then waits for the next poll.
+  std::string out;
+  char buffer[512];
+  while (out.find(PUMP_STATE) == std::string::npos) {
+    const ssize_t count = read(pipe_fds[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(count));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(pipe_fds[0]);
+  EXPECT_EQ(out, ZONE_STATE + "\n" + PUMP_STATE + "\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(DeviceCommands, TheServicePasswordComesFromTheEnvironmentOrStandardInput) {
