@@ -82,3 +82,19 @@ export function nextCounter(doc: Doc): { author: string; value: number; packed: 
   const a = Math.max(0, Math.trunc(Number(author)) || 0);
   return { author, value, packed: a * 4096 + value };
 }
+
+/**
+ * What the controller holds after the objects of `doc` were sent to it: the objects and counters of
+ * `doc`, but every other key (device settings, unknown lines) as before, since sending objects does
+ * not carry them; they still count as changes until the whole configuration is written.
+ */
+export function afterObjectsApplied(before: Doc, doc: Doc): Doc {
+  const out: Doc = {};
+  const sent = (k: string) => typeNames.has(k) || k === 'counters';
+  for (const [k, v] of Object.entries(doc)) {
+    if (sent(k)) out[k] = v;
+    else if (k in before) out[k] = before[k];
+  }
+  for (const [k, v] of Object.entries(before)) if (!sent(k) && !(k in out)) out[k] = v;
+  return out;
+}

@@ -56,10 +56,9 @@ export class Store {
     this.emit();
   }
 
-  /** The controller now holds this document: changes are counted from here on. */
-  rebase(doc: Doc = this.doc): void {
-    this.doc = doc;
-    this.base = new Baseline(doc);
+  /** The controller now holds this document: changes are counted from it on. */
+  rebase(base: Doc): void {
+    this.base = new Baseline(base);
     this.emit();
   }
 

@@ -1,7 +1,7 @@
 // Sends the edited objects to the controller at once, with the next change counter.
 import { store, ui, messages } from '../app_state';
 import { t } from '../i18n';
-import { changeSet, nextCounter } from '../model/changes';
+import { afterObjectsApplied, changeSet, nextCounter } from '../model/changes';
 import { setIn } from '../model/document';
 import { validate, saveErrorText, describeObject } from '../model/validation';
 import { changeObjects, removeObjects } from '../bridge';
@@ -24,6 +24,7 @@ export function applyToController(): void {
           <ul class="plain-list">{changes.changed.slice(0, 20).map((c) => <li key={`${c.type}${String(c.value.id)}`}>{describeObject(c.type, c.value)}</li>)}</ul>
           <p>{t('toRemove')}: {changes.removed.length}</p>
           <ul class="plain-list">{changes.removed.slice(0, 20).map((r) => <li key={`${r.type}${r.id}`}>#{r.id}</li>)}</ul>
+          {changes.settingsChanged.length > 0 && <p class="warning-box" data-testid="settings-not-applied">{t('settingsNotApplied')}</p>}
         </div>
       ),
       onConfirm: () => {
@@ -33,7 +34,7 @@ export function applyToController(): void {
         const counters = store.doc.counters && typeof store.doc.counters === 'object' ? store.doc.counters : {};
         const doc = setIn({ ...store.doc, counters }, ['counters', counter.author], counter.value);
         store.commit(doc);
-        store.rebase();
+        store.rebase(afterObjectsApplied(store.base.doc, doc));
       },
     },
   });

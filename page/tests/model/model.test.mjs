@@ -215,3 +215,13 @@ test('an object without a usable id blocks a save only once it has been edited',
   store.setField('guard_indicators', 0, ['name'], 'B');
   assert.match(M.saveErrorText(M.validate(store.doc, store.base)), /номер объекта должен быть целым числом/);
 });
+
+test('after objects are applied, the settings still count as changed until the whole file is written', () => {
+  const store = loadedStore({ timezone: 3, ...indicators({ name: 'A', id: 13 }, { name: 'B', id: 14 }) });
+  store.setField('guard_indicators', 0, ['name'], 'A2');
+  store.remove('guard_indicators', 1);
+  store.setSetting(['timezone'], 4);
+  store.setSetting(['apn'], 'internet');
+  store.rebase(M.afterObjectsApplied(store.base.doc, store.doc));
+  assert.deepEqual(M.changeSet(store.base, store.doc), { changed: [], removed: [], settingsChanged: ['timezone', 'apn'] });
+});

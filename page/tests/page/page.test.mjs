@@ -254,7 +254,10 @@ test('apply sends removals, then the changed objects with the next counter', asy
   assert.deepEqual(await page.locator('[data-testid=changes-view] li .tag').allTextContents(), ['изменён', 'удалён']);
   await page.click('[data-testid=changes-view] li .link');
   await page.waitForSelector('[data-testid=object-panel][data-type=guard_indicators][data-id="13"]');
+  await page.click('[data-testid=nav-settings]');
+  await page.locator('[data-key=apn] input').fill('internet.example');
   await page.click('[data-testid=apply]');
+  assert.equal(await page.locator('[data-testid=settings-not-applied]').count(), 1, 'settings are said to need a full write');
   await page.click('[data-testid=modal-confirm]');
   const [author, value] = Object.entries(doc.counters)[0];
   assert.deepEqual(await calls(page), [
@@ -263,7 +266,7 @@ test('apply sends removals, then the changed objects with the next counter', asy
   ]);
   const after = (await saved(page))[0];
   assert.equal(after.counters[author], value + 1);
-  assert.match(await page.textContent('[data-testid=changed-count]'), /Без изменений/);
+  assert.equal(await page.textContent('[data-testid=changed-count]'), 'Изменено: 1', 'only the setting, which was not sent');
   await page.close();
 });
 
