@@ -47,6 +47,7 @@ const TEXTS = {
   applyTitle: ['Применить изменения в контроллере?', 'Apply the changes to the controller?'],
   toSend: ['Будут отправлены объекты', 'Objects to send'],
   toRemove: ['Будут удалены объекты', 'Objects to remove'],
+  noObjectChanges: ['Изменённых объектов нет: отправлять нечего.', 'No changed objects: nothing to send.'],
   settingsNotApplied: ['Изменённые настройки устройства так не передаются: запишите конфигурацию в контроллер целиком.', 'Changed device settings are not sent this way: write the whole configuration to the controller.'],
   noHandler: ['Нет связи с программой: команда не отправлена', 'No connection to the program: command not sent'],
   showPassword: ['Показать', 'Show'],

@@ -13,6 +13,21 @@ export function applyToController(): void {
     return;
   }
   const changes = changeSet(store.base, store.doc);
+  if (!changes.changed.length && !changes.removed.length) {
+    // Nothing to send: a counter line alone would only claim a change the controller never got.
+    ui.set({
+      modal: {
+        title: t('apply'),
+        children: (
+          <div>
+            <p data-testid="nothing-to-apply">{t('noObjectChanges')}</p>
+            {changes.settingsChanged.length > 0 && <p class="warning-box">{t('settingsNotApplied')}</p>}
+          </div>
+        ),
+      },
+    });
+    return;
+  }
   const counter = nextCounter(store.doc);
   ui.set({
     modal: {

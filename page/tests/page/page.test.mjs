@@ -267,6 +267,9 @@ test('apply sends removals, then the changed objects with the next counter', asy
   const after = (await saved(page))[0];
   assert.equal(after.counters[author], value + 1);
   assert.equal(await page.textContent('[data-testid=changed-count]'), 'Изменено: 1', 'only the setting, which was not sent');
+  await page.click('[data-testid=apply]');
+  await page.waitForSelector('[data-testid=nothing-to-apply]');
+  assert.equal((await calls(page)).length, 2, 'no counter line without objects');
   await page.close();
 });
 
