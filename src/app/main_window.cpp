@@ -190,6 +190,7 @@ std::optional<QByteArray> MainWindow::config_bytes_of(const Json& document) {
     if (!config_) return config_file_bytes(document);
     Json restored = document;
     restore_number_kinds(*config_, restored);
+    restore_counter_order(*config_, restored);
     return config_file_bytes(restored);
   } catch (const text::EncodingError& e) {
     showMessage(ERROR_CAPTION,
