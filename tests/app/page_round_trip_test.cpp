@@ -46,6 +46,9 @@ TEST_F(PageRoundTripTest, ACanonicalTextComesBackByteForByte) {
       // Whole-valued reals, a counter, an unknown line and Cyrillic in Windows-1251.
       text::cp1251_encode(
           "#S36=3\r\n#Z13=13,'Индикатор',4\r\n#Z17=17,'Насос',7,1500,0,0,0\r\n#S99=x\r\n#Z12291=*\r\n"),
+      // Counters of authors 3 and 1, in that order: the page's JavaScript puts number-like keys in
+      // ascending order.
+      "#Z13=13,'x',4\r\n#Z12293=*\r\n#Z4103=*\r\n",
   };
   for (const std::string& text : texts) {
     const std::string expected = text::cp1251_encode(
