@@ -153,18 +153,24 @@ void MainWindow::passConfigInJS(const QString& content) {
 
 void MainWindow::saveConfigBtnClicked() {
   qInfo("saveConfigBtnClicked");
+  ask_page_for_config(&MainWindow::saveConfig2File);
+}
+
+void MainWindow::ask_page_for_config(void (MainWindow::*handler)(const Json&)) {
   const QPointer<MainWindow> self(this);
-  web_widget_->page()->runJavaScript(save_config_script(), [self](const QVariant& result) {
-    if (self) self->saveConfig2File(json_from_script_result(result));
+  web_widget_->page()->runJavaScript(save_config_script(), [self, handler](const QVariant& result) {
+    if (self) (self.data()->*handler)(json_from_script_result(result));
   });
 }
 
+bool MainWindow::shown_page_error(const Json& result) {
+  if (!result.is_string()) return false;
+  showMessage(ERROR_CAPTION, QString::fromStdString(result.get<std::string>()));
+  return true;
+}
+
 void MainWindow::saveConfig2File(const Json& result) {
-  if (result.is_string()) {
-    showMessage(ERROR_CAPTION, QString::fromStdString(result.get<std::string>()));
-    return;
-  }
-  if (!result.is_array() || result.empty()) return;
+  if (shown_page_error(result) || !result.is_array() || result.empty()) return;
 
   const std::optional<QByteArray> converted = config_bytes_of(result[0]);
   if (!converted) return;

@@ -92,6 +92,10 @@ class MainWindow : public QMainWindow {
   template <class T>
   T* form_object(const char* name);
   void run_script(const QString& script);
+  // Runs the page's save_config and hands what it returns to `handler`, if the window is still there.
+  void ask_page_for_config(void (MainWindow::*handler)(const Json&));
+  // A text from save_config is the page's own error message: shown in an "Error" box.
+  bool shown_page_error(const Json& result);
   void connect_device_signals();
   void set_port(const QString& port);
   // The page's document with the number kinds of the loaded one, as text bytes for the controller or

@@ -2,17 +2,13 @@
 // transfers. Every device operation is a job on the worker's thread; the worker answers with queued
 // signals, so everything here runs on the GUI thread and never waits for the controller.
 #include <QComboBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QWebEngineView>
 #include <exception>
 
 #include "app/config_file.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "app/page_json.h"
-#include "app/script_calls.h"
 #include "app/window_texts.h"
 #include "core/text/cp1251.h"
 #include "device/my_worker.h"
@@ -112,19 +108,12 @@ void MainWindow::on_config_loaded(const QByteArray& bytes) {
 }
 
 void MainWindow::saveToUsbClicked() {
-  const QPointer<MainWindow> self(this);
-  web_widget_->page()->runJavaScript(save_config_script(), [self](const QVariant& result) {
-    if (self) self->saveConfig2Device(json_from_script_result(result));
-  });
+  ask_page_for_config(&MainWindow::saveConfig2Device);
 }
 
 void MainWindow::saveConfig2Device(const Json& result) {
-  if (result.is_string()) {
-    showMessage(ERROR_CAPTION, QString::fromStdString(result.get<std::string>()));
-    return;
-  }
   // Anything but [document, commands] is no answer the page gives; nothing is sent then.
-  if (!result.is_array() || result.size() != 2) return;
+  if (shown_page_error(result) || !result.is_array() || result.size() != 2) return;
   const std::optional<QByteArray> bytes = config_bytes_of(result[0]);
   if (!bytes) return;
   form_object<QPushButton>("saveToUsb")->setEnabled(false);

@@ -23,11 +23,6 @@ protocol::Bytes bytes_of(std::string_view text) {
   return protocol::Bytes(text.begin(), text.end());
 }
 
-QByteArray read_bytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class DeviceWindowTest : public WindowTest {
  protected:
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
@@ -197,7 +192,7 @@ TEST_F(DeviceWindowTest, TheControllersConfigurationIsSavedToAFileByteForByte) {
   dialogs.save_answers = {path};
   window->findChild<QAction*>(QStringLiteral("saveConfigFromDevice"))->trigger();
   ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
-  EXPECT_EQ(read_bytes(path), QByteArray(raw.data(), static_cast<qsizetype>(raw.size())));
+  EXPECT_EQ(read_bytes(path), raw);
   EXPECT_EQ(dialogs.messages[0].text, "Настройки сохранены в файл " + path.toStdString());
   EXPECT_TRUE(window->config().has_value());
 }

@@ -8,12 +8,6 @@ namespace {
 
 const std::string INDICATOR = "#Z13=13,'Мой',4\r\n";
 
-void write_bytes(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
 TEST_F(WindowTest, LoadsFilesInEitherEncodingIntoConfigAndPage) {
   const Json expected = parser::config_dict_from_text(INDICATOR).document;
   const std::pair<const char*, std::string> files_by_encoding[] = {
@@ -24,7 +18,7 @@ TEST_F(WindowTest, LoadsFilesInEitherEncodingIntoConfigAndPage) {
   };
   for (const auto& [name, bytes] : files_by_encoding) {
     const QString path = file_path(QStringLiteral("config.txt"));
-    write_bytes(path, bytes);
+    ASSERT_TRUE(write_bytes(path, bytes));
     dialogs.open_answers.push_back(path);
     window->loadConfigBtnClicked();
     ASSERT_TRUE(window->config().has_value()) << name;

@@ -7,12 +7,6 @@
 namespace velk::app::test {
 namespace {
 
-std::string read_bytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return file.readAll().toStdString();
-}
-
 class SaveTest : public WindowTest {
  protected:
   // Saves through the button and waits until the page's answer has been handled.

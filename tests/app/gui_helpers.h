@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -49,6 +50,19 @@ inline QVariant run_js(QWebEnginePage& page, const QString& script, int bound_ms
     loop.exec();
   }
   return result;
+}
+
+// A file's bytes; "<unreadable>" when it cannot be read.
+inline std::string read_bytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return file.readAll().toStdString();
+}
+
+inline bool write_bytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
 inline std::string run_js_text(QWebEnginePage& page, const QString& script) {

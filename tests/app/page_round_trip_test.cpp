@@ -7,18 +7,6 @@
 namespace velk::app::test {
 namespace {
 
-std::string read_bytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return file.readAll().toStdString();
-}
-
-void write_bytes(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
 // The real editor page in the web engine: a configuration file opened with the window's button and
 // saved with the other one, untouched in between, comes back as the same bytes.
 class PageRoundTripTest : public WindowTest {
@@ -26,7 +14,7 @@ class PageRoundTripTest : public WindowTest {
   std::string through_page(const std::string& bytes) {
     const QString in = file_path(QStringLiteral("in.txt"));
     const QString out = file_path(QStringLiteral("out.txt"));
-    write_bytes(in, bytes);
+    EXPECT_TRUE(write_bytes(in, bytes));
     dialogs.open_answers.push_back(in);
     window->loadConfigBtnClicked();
     settle();
