@@ -23,6 +23,19 @@ bool is_config_space(char32_t cp) {
          cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
+std::string_view trim_config_space_end(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    // Step back to the start of the last code point.
+    std::size_t lead = end - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    std::size_t probe = lead;
+    if (!is_config_space(text::next_code_point(text, probe)) || probe != end) break;
+    end = lead;
+  }
+  return text.substr(0, end);
+}
+
 std::string_view trim_config_space(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
@@ -30,16 +43,7 @@ std::string_view trim_config_space(std::string_view text) {
     if (!is_config_space(text::next_code_point(text, next))) break;
     begin = next;
   }
-  std::size_t end = text.size();
-  while (end > begin) {
-    // Step back to the start of the last code point.
-    std::size_t lead = end - 1;
-    while (lead > begin && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-    std::size_t probe = lead;
-    if (!is_config_space(text::next_code_point(text, probe)) || probe != end) break;
-    end = lead;
-  }
-  return text.substr(begin, end - begin);
+  return trim_config_space_end(text.substr(begin));
 }
 
 std::vector<ParsedLine> parse_config(std::string_view text) {

@@ -28,6 +28,7 @@ bool is_config_space(char32_t cp);
 bool is_line_boundary(char32_t cp);
 
 std::string_view trim_config_space(std::string_view text);
+std::string_view trim_config_space_end(std::string_view text);
 
 }  // namespace velk::parser
 

@@ -1,9 +1,11 @@
 #include "core/parser/settings.h"
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "core/parser/arguments.h"
+#include "core/parser/config_text.h"
 #include "core/parser/conversion_error.h"
 #include "core/parser/value_rules.h"
 #include "core/text/json_writer.h"
@@ -199,6 +201,18 @@ void emit_setting(const std::function<void(const ConfigLine&)>& emit, std::int64
   emit(SettingLine{id, std::move(value)});
 }
 
+// Space-separated texts. Reading trims the line's end, and with it any white space at the end of the
+// last texts, so that is left out here: the line reads back to what was written, and a second save
+// writes the same line.
+std::string joined_texts(std::initializer_list<std::string> texts) {
+  std::string value;
+  for (const std::string& text : texts) {
+    if (&text != texts.begin()) value += ' ';
+    value += text;
+  }
+  return std::string(trim_config_space_end(value));
+}
+
 void write_device(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* device = member(doc, "device");
   if (device == nullptr) return;
@@ -206,15 +220,16 @@ void write_device(const Json& doc, const std::function<void(const ConfigLine&)>&
   const Json* hardware = member(*device, "hardware");
   const Json* firmware = member(*device, "firmware");
   emit_setting(emit, 7,
-               (name ? text_form(*name) : "") + " " + (hardware ? text_form(*hardware) : "0") + " " +
-                   (firmware ? text_form(*firmware) : "0"));
+               joined_texts({name ? text_form(*name) : "", hardware ? text_form(*hardware) : "0",
+                             firmware ? text_form(*firmware) : "0"}));
 }
 
 void write_gsm(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* gsm = member(doc, "gsm_settings");
   if (gsm == nullptr) return;
   if (const Json* ussd = member(*gsm, "ussd")) {
-    emit_setting(emit, 12, text_form(*ussd) + " " + text_form(setting_member(*gsm, "threshold", "gsm_settings")));
+    emit_setting(emit, 12,
+                 joined_texts({text_form(*ussd), text_form(setting_member(*gsm, "threshold", "gsm_settings"))}));
   }
 }
 
@@ -234,7 +249,9 @@ void write_plain(const Json& doc, const std::function<void(const ConfigLine&)>& 
 void write_login(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* login = member(doc, "login");
   const Json* password = member(doc, "password");
-  if (login != nullptr && password != nullptr) emit_setting(emit, 202, text_form(*login) + " " + text_form(*password));
+  if (login != nullptr && password != nullptr) {
+    emit_setting(emit, 202, joined_texts({text_form(*login), text_form(*password)}));
+  }
 }
 
 void write_service_contact(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {

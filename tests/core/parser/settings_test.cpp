@@ -80,6 +80,9 @@ TEST(Settings, EmptyTextsAtTheEndOfALineSurviveASave) {
                                R"({"login": "admin", "password": "", "counters": {}})"}) {
     EXPECT_EQ(read_to_json(write_from_json(document)), document);
   }
+  // White space at the end of the last text before them would be trimmed on reading: it is not written.
+  EXPECT_EQ(write_from_json(R"({"login": "admin\u001f ", "password": ""})"), "#S202=admin\r\n");
+  EXPECT_EQ(write_from_json(R"({"gsm_settings": {"ussd": "*100#", "threshold": ""}})"), "#S12=*100#\r\n");
 }
 
 TEST(Settings, GsmSettingsCollectKeysOfBothLinesAndLaterLinesReplace) {
