@@ -39,10 +39,18 @@ export function DraftInput<T extends Json>({ value, show, parse, onCommit, disab
     : <input {...common} type={type ?? 'text'} inputMode={inputMode as never} spellcheck={false} />;
 }
 
+// Values read from the controller's tenths carry binary noise (2981 tenths of a kelvin read as
+// 25.100000000000023 °C): shown with 15 significant digits, kept exactly as they are until edited.
+function showNumber(v: Json): string {
+  if (v === null || v === undefined) return '';
+  if (typeof v !== 'number' || Number.isInteger(v)) return String(v);
+  return String(Number(v.toPrecision(15)));
+}
+
 export function NumberInput({ value, integer, onCommit, disabled, id }: { value: Json | undefined; integer: boolean; onCommit: (n: number) => void; disabled?: boolean; id?: string }) {
   return (
     <DraftInput<Json> id={id} value={value ?? null} disabled={disabled} inputMode={integer ? 'numeric' : 'decimal'}
-      show={(v) => (v === null || v === undefined ? '' : String(v))}
+      show={showNumber}
       parse={(s) => parseNumber(s, integer)} onCommit={(v) => onCommit(v as number)} />
   );
 }

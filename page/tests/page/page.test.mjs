@@ -151,6 +151,16 @@ test('edits of each kind of field', async () => {
   await page.close();
 });
 
+test('reals with binary noise show rounded and stay exact until edited', async () => {
+  const page = await freshPage();
+  const circuit = JSON.parse(EXAMPLE).heating_circuits[0];
+  assert.equal(circuit.water_min_temperature, 25.100000000000023);
+  await openObject(page, 'heating_circuits', circuit.id);
+  assert.equal(await input(page, 'water_min_temperature').inputValue(), '25.1');
+  assert.equal((await saved(page))[0].heating_circuits[0].water_min_temperature, 25.100000000000023);
+  await page.close();
+});
+
 test('adding, duplicating and deleting objects; a deletion that leaves references dangling warns first', async () => {
   const page = await freshPage();
   const before = JSON.parse(EXAMPLE);
