@@ -179,15 +179,19 @@ void MainWindow::saveConfig2File(const Json& result) {
   if (path.isEmpty()) return;
   qInfo("saving the configuration to %s: %lld bytes", qUtf8Printable(path),
         static_cast<long long>(bytes.size()));
+  if (written_or_said_why(path, bytes)) showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"));
+}
+
+bool MainWindow::written_or_said_why(const QString& path, const QByteArray& bytes) {
   try {
     write_file_atomically(path, bytes);
+    return true;
   } catch (const FileError& e) {
     showMessage(
         ERROR_CAPTION,
         QStringLiteral("Не удалось записать файл %1: %2").arg(path, QString::fromStdString(e.what())));
-    return;
+    return false;
   }
-  showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"));
 }
 
 std::optional<QByteArray> MainWindow::config_bytes_of(const Json& document) {

@@ -96,6 +96,8 @@ class MainWindow : public QMainWindow {
   void ask_page_for_config(void (MainWindow::*handler)(const Json&));
   // A text from save_config is the page's own error message: shown in an "Error" box.
   bool shown_page_error(const Json& result);
+  // Writes the file atomically; a failure is shown in an "Error" box and gives false.
+  bool written_or_said_why(const QString& path, const QByteArray& bytes);
   void connect_device_signals();
   void set_port(const QString& port);
   // The page's document with the number kinds of the loaded one, as text bytes for the controller or

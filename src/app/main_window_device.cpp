@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <exception>
 
-#include "app/config_file.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/window_texts.h"
@@ -166,15 +165,7 @@ void MainWindow::save_config_from_device() {
       [this](const QByteArray& bytes) {
         end_saving_to_file();
         const QString path = dialogs_.save_file_name(this);
-        if (path.isEmpty()) return;
-        try {
-          write_file_atomically(path, bytes);
-        } catch (const FileError& e) {
-          showMessage(
-              ERROR_CAPTION,
-              QStringLiteral("Не удалось записать файл %1: %2").arg(path, QString::fromStdString(e.what())));
-          return;
-        }
+        if (path.isEmpty() || !written_or_said_why(path, bytes)) return;
         showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены в файл ") + path);
       },
       Qt::QueuedConnection);
