@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
 #include "core/parser/objects/hardware_rules.h"
+#include "core/text/json_writer.h"
 
 namespace velk::parser {
 namespace {
@@ -86,7 +88,14 @@ Json ntc_halves_write(const Json& x) {
 // unlike the temperature rule, which keeps tenths.
 Json ntc_y_write(const Json& y) {
   Json temperatures = Json::array();
-  for (const auto& t : list_argument(y)) temperatures.push_back(integer_of(Json(real_of(t))) * 10 + 2730);
+  for (const auto& t : list_argument(y)) {
+    std::int64_t scaled = 0;
+    if (__builtin_mul_overflow(integer_of(Json(real_of(t))), 10, &scaled) ||
+        __builtin_add_overflow(scaled, 2730, &scaled)) {
+      throw ConversionError("temperature out of range: " + text::to_compact_json(t));
+    }
+    temperatures.push_back(scaled);
+  }
   return temperatures;
 }
 

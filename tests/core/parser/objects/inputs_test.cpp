@@ -205,6 +205,9 @@ const FailureCase WRITE_FAILURES[] = {
     {"ntc_temperature_curves", R"([{"x": [1], "id": 1}])", "key 'y' is missing"},
     {"ntc_temperature_curves", R"([{"x": ["many"], "y": [1], "id": 1}])", "key 'x'"},
     {"ntc_temperature_curves", R"([{"x": 5, "y": [], "id": 1}])", "key 'x'"},
+    // Scaled to tenths of a kelvin, this temperature no longer fits a 64-bit argument.
+    {"ntc_temperature_curves", R"([{"x": [1], "y": [2222222222222222225.0], "id": 1}])",
+     "key 'y': temperature out of range"},
     {"analog_outputs",
      R"([{"name": "o", "min_value": "low", "max_value": 1, "step": 1, "unit": 1, "mult": 1, "setting_register": 0,
           "physical_output": 1, "id": 1}])",
