@@ -10,33 +10,19 @@
 #include <thread>
 #include <utility>
 
+#include "core/text/utf8.h"
+
 namespace velk::device {
 namespace {
 
 // How long a read waits before it looks whether the device is being closed.
 constexpr int READ_POLL_MS = 50;
 
+// hidapi gives its strings as wide characters (UTF-32 on Linux).
 std::string narrow(const wchar_t* text) {
-  if (text == nullptr) return {};
   std::string out;
-  for (; *text != L'\0'; ++text) {
-    const auto c = static_cast<std::uint32_t>(*text);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  if (text == nullptr) return out;
+  for (; *text != L'\0'; ++text) text::append_utf8(out, static_cast<char32_t>(*text));
   return out;
 }
 

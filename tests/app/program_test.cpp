@@ -63,10 +63,7 @@ TEST(Program, ConnectsTheSimulatedControllerItIsGiven) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString config_path = QDir(folder.path()).filePath(QStringLiteral("controller.txt"));
-  QFile config(config_path);
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write("#Z17=17,'Pump',1,0,0,0,0,0,0,0,0\r\n");
-  config.close();
+  ASSERT_TRUE(write_bytes(config_path, "#Z17=17,'Pump',1,0,0,0,0,0,0,0,0\r\n"));
 
   QProcess program;
   program.setWorkingDirectory(folder.path());
