@@ -15,15 +15,17 @@ bool placeholder_at(std::string_view text, std::size_t i) {
   return text[i] == PLACEHOLDER[0] && text.compare(i, 2, PLACEHOLDER) == 0;
 }
 
-// Swaps apostrophe quoting for JSON's double quotes in one pass; see encode for the reverse.
-std::string to_json_quoting(std::string_view text) {
-  std::string cleaned;
-  cleaned.reserve(text.size());
+// Swaps apostrophe quoting for JSON's double quotes; see encode for the reverse. Control characters go
+// first, so an escape split by one still counts. Both buffers are kept between calls: a configuration
+// decodes one list per line.
+std::string_view to_json_quoting(std::string_view text) {
+  thread_local std::string cleaned;
+  thread_local std::string out;
+  cleaned.clear();
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x20) cleaned += c;
   }
-  std::string out;
-  out.reserve(cleaned.size() + 2);
+  out.clear();
   out += '[';
   for (std::size_t i = 0; i < cleaned.size(); ++i) {
     const char c = cleaned[i];
@@ -45,10 +47,14 @@ std::string to_json_quoting(std::string_view text) {
   return out;
 }
 
-// Appends compact JSON text with its quoting swapped to apostrophes.
+// Appends compact JSON text with its quoting swapped to apostrophes. Bytes that need no swap are copied
+// in runs: this runs over every text of every object line written.
 void append_apostrophe_quoted(std::string& out, std::string_view json) {
+  std::size_t run = 0;
   for (std::size_t i = 0; i < json.size(); ++i) {
     const char c = json[i];
+    if (c != '\\' && c != '\'' && c != '"' && c != PLACEHOLDER[0]) continue;
+    out.append(json.substr(run, i - run));
     if (c == '\\' && i + 1 < json.size() && json[i + 1] == '"') {
       out += '"';
       ++i;
@@ -62,7 +68,9 @@ void append_apostrophe_quoted(std::string& out, std::string_view json) {
     } else {
       out += c;
     }
+    run = i + 1;
   }
+  out.append(json.substr(run));
 }
 
 void append_element(std::string& out, const Json& value, std::string& scratch) {
@@ -99,7 +107,8 @@ std::string encode_arguments(const Json& list) {
 }
 
 void append_encoded_arguments(std::string& out, const Json& first, const Json& rest) {
-  std::string scratch;
+  // Kept between lines: a whole configuration is written with one buffer for its texts.
+  thread_local std::string scratch;
   append_element(out, first, scratch);
   for (const auto& value : rest) {
     out += ',';

@@ -117,10 +117,10 @@ std::string object_context(const ObjectType& type, const Json& object) {
 
 void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown, Json& counters,
                std::string_view trimmed) {
-  const ConfigLine line = parse_line(trimmed);
+  ConfigLine line = parse_line(trimmed);
   if (const auto* setting = std::get_if<SettingLine>(&line)) {
     if (!read_setting(builder, setting->setting_id, setting->value)) unknown.push_back(std::string(trimmed));
-  } else if (const auto* object = std::get_if<ObjectLine>(&line)) {
+  } else if (auto* object = std::get_if<ObjectLine>(&line)) {
     const ObjectType* type = objtype_by_type_id(object->subtype);
     if (type == nullptr || !type->has_converters()) {
       unknown.push_back(std::string(trimmed));
@@ -135,6 +135,7 @@ void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown
     }
     map["id"] = object->object_id;
     builder.list_of(*type).push_back(std::move(map));
+    object->release_arguments();
   } else if (const auto* deletion = std::get_if<DeleteObjectLine>(&line)) {
     result.deleted_ids.push_back(deletion->object_id);
   } else if (const auto* counter = std::get_if<CounterLine>(&line)) {
@@ -155,7 +156,9 @@ void write_objects(const Json& document, const std::function<void(const ConfigLi
     }
     for (const auto& object : *it) {
       try {
-        emit(type.to_string(object));
+        ConfigLine line = type.to_string(object);
+        emit(line);
+        std::get<ObjectLine>(line).release_arguments();
       } catch (const ConversionError& e) {
         throw ConversionError(object_context(type, object) + ": " + e.what());
       }
@@ -255,7 +258,7 @@ std::vector<ConfigLine> iter_config_lines(const Json& document) {
 std::string config_dict_to_text(const Json& document) {
   std::string text;
   for_each_config_line(document, [&](const ConfigLine& line) {
-    std::visit([&](const auto& l) { text += l.to_string(); }, line);
+    append_to(text, line);
     text += "\r\n";
   });
   if (text.empty()) text = "\r\n";

@@ -8,23 +8,74 @@
 
 namespace velk::parser {
 
-std::string ObjectLine::to_string() const {
-  std::string out = "#Z" + std::to_string(object_id);
-  out += action;
-  append_encoded_arguments(out, subtype, args);
+namespace {
+
+void append_integer(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+template <class Line>
+std::string text_of(const Line& line) {
+  std::string out;
+  line.append_to(out);
   return out;
 }
 
-std::string DeleteObjectLine::to_string() const { return "#Z" + std::to_string(object_id) + "~"; }
+}  // namespace
 
-std::string SettingLine::to_string() const { return "#S" + std::to_string(setting_id) + "=" + value; }
+void ObjectLine::append_to(std::string& out) const {
+  out += "#Z";
+  append_integer(out, object_id);
+  out += action;
+  append_encoded_arguments(out, subtype, args);
+}
+
+void DeleteObjectLine::append_to(std::string& out) const {
+  out += "#Z";
+  append_integer(out, object_id);
+  out += '~';
+}
+
+void SettingLine::append_to(std::string& out) const {
+  out += "#S";
+  append_integer(out, setting_id);
+  out += '=';
+  out += value;
+}
 
 std::int64_t CounterLine::packed() const { return author_bits(author) | value; }
 
-std::string CounterLine::to_string() const { return "#Z" + std::to_string(packed()) + "=*"; }
+void CounterLine::append_to(std::string& out) const {
+  out += "#Z";
+  append_integer(out, packed());
+  out += "=*";
+}
+
+void ObjectLine::release_arguments() {
+  if (args.is_array()) args.get_ref<Json::array_t&>().clear();
+}
+
+std::string ObjectLine::to_string() const {
+  return text_of(*this);
+}
+std::string DeleteObjectLine::to_string() const {
+  return text_of(*this);
+}
+std::string SettingLine::to_string() const {
+  return text_of(*this);
+}
+std::string CounterLine::to_string() const {
+  return text_of(*this);
+}
 
 std::string to_string(const ConfigLine& line) {
   return std::visit([](const auto& l) { return l.to_string(); }, line);
+}
+
+void append_to(std::string& out, const ConfigLine& line) {
+  std::visit([&](const auto& l) { l.append_to(out); }, line);
 }
 
 ConfigLine parse_line(std::string_view line) {

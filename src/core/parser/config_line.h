@@ -17,6 +17,10 @@ struct ObjectLine {
   Json args = Json::array();
 
   std::string to_string() const;
+  void append_to(std::string& out) const;
+  // Empties the argument list element by element. A list destroyed whole first moves its elements to a
+  // work list of their own; a configuration throws away one list per object line.
+  void release_arguments();
   bool operator==(const ObjectLine&) const = default;
 };
 
@@ -25,6 +29,7 @@ struct DeleteObjectLine {
   std::int64_t object_id = 0;
 
   std::string to_string() const;
+  void append_to(std::string& out) const;
   bool operator==(const DeleteObjectLine&) const = default;
 };
 
@@ -34,6 +39,7 @@ struct SettingLine {
   std::string value;
 
   std::string to_string() const;
+  void append_to(std::string& out) const;
   bool operator==(const SettingLine&) const = default;
 };
 
@@ -44,6 +50,7 @@ struct CounterLine {
 
   std::int64_t packed() const;
   std::string to_string() const;
+  void append_to(std::string& out) const;
   bool operator==(const CounterLine&) const = default;
 };
 
@@ -52,12 +59,15 @@ struct UnknownLine {
   std::string content;
 
   std::string to_string() const { return content; }
+  void append_to(std::string& out) const { out += content; }
   bool operator==(const UnknownLine&) const = default;
 };
 
 using ConfigLine = std::variant<ObjectLine, DeleteObjectLine, SettingLine, CounterLine, UnknownLine>;
 
 std::string to_string(const ConfigLine& line);
+// Appends the line's text, without a line end: a whole configuration is written without a string per line.
+void append_to(std::string& out, const ConfigLine& line);
 
 // Classifies one trimmed line. Fails with ConversionError only for an object line whose argument list
 // does not decode or is empty.

@@ -64,6 +64,8 @@ ObjectWriter::ObjectWriter(const Json& object, std::int64_t type_code)
   line_.object_id = id;
   line_.action = '=';
   line_.subtype = type_code;
+  // About one argument per key: the list is not regrown while the converter fills it.
+  line_.args.get_ref<Json::array_t&>().reserve(object.size());
 }
 
 ObjectWriter& ObjectWriter::field(std::string_view key, rule::Rule write) {

@@ -21,7 +21,10 @@ namespace velk::parser {
 
 class ObjectReader {
  public:
-  explicit ObjectReader(const Json& args) : args_(args) {}
+  explicit ObjectReader(const Json& args) : args_(args) {
+    // About one key per argument, and the "id" the document layer adds: the map is not regrown.
+    object_.get_ref<Json::object_t&>().reserve(args.size() + 2);
+  }
 
   // A required argument: a list too short for it fails.
   ObjectReader& field(std::string_view key, std::size_t index, rule::Rule read = rule::pass);

@@ -36,38 +36,53 @@ bool append_ascii_escape(std::string& out, unsigned char c) {
   }
 }
 
+// Whether the byte can be copied as it is: printable ASCII that needs no escape. DEL is escaped for the
+// page only.
+bool plain_ascii(unsigned char c, JsonStyle style) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && (c != 0x7F || style == JsonStyle::compact);
+}
+
 void write_string(std::string& out, std::string_view text, JsonStyle style) {
   out += '"';
+  std::size_t run = 0;  // start of the bytes that are copied as they are
   for (std::size_t pos = 0; pos < text.size();) {
     const auto c = static_cast<unsigned char>(text[pos]);
-    if (c < 0x80) {
-      if (!append_ascii_escape(out, c)) {
-        if (style == JsonStyle::page && c == 0x7F) {
-          append_u_escape(out, c);
-        } else {
-          out += static_cast<char>(c);
-        }
-      }
+    if (plain_ascii(c, style)) {
       ++pos;
       continue;
     }
     const std::size_t start = pos;
-    const char32_t cp = next_code_point(text, pos);
-    if (style == JsonStyle::compact) {
-      if (cp == REPLACEMENT_CHARACTER && pos == start + 1) {
-        append_utf8(out, cp);  // keep the output valid UTF-8 even for a stray byte
-      } else {
-        out.append(text.substr(start, pos - start));
-      }
-    } else if (cp >= 0x10000) {
-      const char32_t v = cp - 0x10000;
-      append_u_escape(out, 0xD800 + (v >> 10));
-      append_u_escape(out, 0xDC00 + (v & 0x3FF));
-    } else {
-      append_u_escape(out, cp);
+    if (c >= 0x80 && style == JsonStyle::compact) {
+      const char32_t cp = next_code_point(text, pos);
+      if (cp != REPLACEMENT_CHARACTER || pos != start + 1) continue;  // valid UTF-8 stays in the run
     }
+    out.append(text.substr(run, start - run));
+    if (c < 0x80) {
+      if (!append_ascii_escape(out, c)) append_u_escape(out, c);  // only DEL in the page style gets here
+      pos = start + 1;
+    } else if (style == JsonStyle::compact) {
+      append_utf8(out, REPLACEMENT_CHARACTER);  // keep the output valid UTF-8 even for a stray byte
+    } else {
+      const char32_t cp = next_code_point(text, pos);
+      if (cp >= 0x10000) {
+        const char32_t v = cp - 0x10000;
+        append_u_escape(out, 0xD800 + (v >> 10));
+        append_u_escape(out, 0xDC00 + (v & 0x3FF));
+      } else {
+        append_u_escape(out, cp);
+      }
+    }
+    run = pos;
   }
+  out.append(text.substr(run));
   out += '"';
+}
+
+template <class Integer>
+void append_number(std::string& out, Integer value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
 }
 
 void write_value(std::string& out, const Json& value, JsonStyle style) {
@@ -76,8 +91,8 @@ void write_value(std::string& out, const Json& value, JsonStyle style) {
   switch (value.type()) {
     case Json::value_t::null: out += "null"; break;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
-    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
+    case Json::value_t::number_integer: append_number(out, value.get<std::int64_t>()); break;
+    case Json::value_t::number_unsigned: append_number(out, value.get<std::uint64_t>()); break;
     case Json::value_t::number_float: out += format_real(value.get<double>()); break;
     case Json::value_t::string: write_string(out, value.get_ref<const std::string&>(), style); break;
     case Json::value_t::array: {

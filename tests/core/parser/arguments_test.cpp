@@ -27,6 +27,8 @@ const ArgumentCase CANONICAL[] = {
     {"'line\\nbreak\\u0001'", R"(["line\nbreak\u0001"])"},
     {"1e+16,-0.0,NaN,Infinity,-Infinity", "[1e+16, -0.0, NaN, Infinity, -Infinity]"},
     {"{'a\\'b':[]}", R"([{"a'b": []}])"},
+    {"'a\\\\b\"c\\'d',[' \"\\'']",
+     R"(["a\\b\"c'd", [" \"'"]])"},  // every swapped character, in and out of runs
     {"", "[]"},
 };
 

@@ -52,6 +52,22 @@ TEST(CompactJson, NoSpacesAndNonAsciiAsItIs) {
   EXPECT_EQ(to_compact_json(list), "[0,\"it's\",1.5,{\"k\":\"й\"},\"\\b\\f\\r\\u001f\x7f\"]");
 }
 
+TEST(CompactJson, StrayBytesBetweenValidTextsBecomeReplacementCharacters) {
+  const struct {
+    const char* text;
+    const char* json;
+  } cases[] = {
+      {"a\xFF"
+       "б",
+       "\"a\xEF\xBF\xBD"
+       "б\""},
+      {"\x80", "\"\xEF\xBF\xBD\""},
+      {"Котёл\xD0", "\"Котёл\xEF\xBF\xBD\""},  // a cut-off sequence at the end
+      {"x\xC3\x28y", "\"x\xEF\xBF\xBD(y\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_compact_json(Json(c.text)), c.json) << c.text;
+}
+
 TEST(PageJson, StringLiteralCarriesQuotesAndBackslashes) {
   EXPECT_EQ(page_string_literal("a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
 }
