@@ -1,5 +1,7 @@
 #include "core/parser/arguments.h"
 
+#include <algorithm>
+
 #include "core/parser/conversion_error.h"
 #include "core/text/json_reader.h"
 #include "core/text/json_writer.h"
@@ -16,33 +18,44 @@ bool placeholder_at(std::string_view text, std::size_t i) {
 }
 
 // Swaps apostrophe quoting for JSON's double quotes; see encode for the reverse. Control characters go
-// first, so an escape split by one still counts. Both buffers are kept between calls: a configuration
-// decodes one list per line.
-std::string_view to_json_quoting(std::string_view text) {
+// first, so an escape split by one still counts. The buffers are kept between calls (a configuration
+// decodes one list per line) and bytes that need no swap are copied in runs. `commas` counts the commas,
+// an upper bound of the elements a list has beyond its first.
+std::string_view to_json_quoting(std::string_view text, std::size_t& commas) {
   thread_local std::string cleaned;
   thread_local std::string out;
-  cleaned.clear();
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x20) cleaned += c;
+  if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    cleaned.clear();
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x20) cleaned += c;
+    }
+    text = cleaned;
   }
+  commas = 0;
   out.clear();
   out += '[';
-  for (std::size_t i = 0; i < cleaned.size(); ++i) {
-    const char c = cleaned[i];
-    if (c == '\\' && i + 1 < cleaned.size() && cleaned[i + 1] == '\'') {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ',') ++commas;
+    if (c != '\\' && c != '"' && c != '\'' && c != PLACEHOLDER[0]) continue;
+    out.append(text.substr(run, i - run));
+    if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\'') {
       out += '\'';
       ++i;
     } else if (c == '"') {
       out += "\\\"";
     } else if (c == '\'') {
       out += '"';
-    } else if (placeholder_at(cleaned, i)) {
+    } else if (placeholder_at(text, i)) {
       out += '\'';
       ++i;
     } else {
       out += c;
     }
+    run = i + 1;
   }
+  out.append(text.substr(run));
   out += ']';
   return out;
 }
@@ -88,7 +101,11 @@ void append_element(std::string& out, const Json& value, std::string& scratch) {
 
 Json decode_arguments(std::string_view text) {
   try {
-    return text::read_json(to_json_quoting(text), {.allow_non_finite = true});
+    std::size_t commas = 0;
+    const std::string_view json = to_json_quoting(text, commas);
+    // Texts full of commas overestimate; the cap keeps such a line from reserving far more than it holds.
+    return text::read_json(
+        json, {.allow_non_finite = true, .list_capacity = std::min<std::size_t>(commas + 1, 64)});
   } catch (const text::JsonSyntaxError& e) {
     throw ConversionError(std::string("argument list does not decode: ") + e.what());
   }

@@ -1,5 +1,7 @@
 #include "core/parser/object_fields.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/parser/conversion_error.h"
@@ -26,26 +28,91 @@ void rethrow_for_key(std::string_view key) {
   }
 }
 
+ObjectReader::ObjectReader(const Json& args, Json* movable) : args_(args), movable_(movable) {
+  // About one key per argument, and the "id" the document layer adds: the map is not regrown.
+  object_.get_ref<Json::object_t&>().reserve(args.size() + 2);
+}
+
 ObjectReader& ObjectReader::field(std::string_view key, std::size_t index, rule::Rule read) {
   const Json& value = required(index, key);
+  if (read == rule::pass) {
+    keep(key, index, false);
+    return *this;
+  }
   return set(key, converted(index, key, [&] { return read(value); }));
 }
 
 ObjectReader& ObjectReader::field_or(std::string_view key, std::size_t index, const Json& fallback,
                                      rule::Rule read) {
+  if (read == rule::pass && index < args_.size()) {
+    keep(key, index, false);
+    return *this;
+  }
   return set(key, converted(index, key, [&] { return read(optional(index, fallback)); }));
 }
 
 ObjectReader& ObjectReader::set(std::string_view key, Json value) {
-  object_[std::string(key)] = std::move(value);
+  set_member(key, std::move(value));
   return *this;
 }
 
 ObjectReader& ObjectReader::rest(std::size_t start) {
-  if (args_.size() > start) {
-    object_["rest"] = Json(args_.begin() + static_cast<std::ptrdiff_t>(start), args_.end());
-  }
+  if (args_.size() > start) keep("rest", start, true);
   return *this;
+}
+
+std::size_t ObjectReader::set_member(std::string_view key, Json value) {
+  auto& members = object_.get_ref<Json::object_t&>();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    auto& member = *(members.begin() + static_cast<std::ptrdiff_t>(i));
+    if (member.first != key) continue;
+    member.second = std::move(value);
+    const auto end = deferred_.begin() + static_cast<std::ptrdiff_t>(deferred_count_);
+    const auto kept =
+        std::remove_if(deferred_.begin(), end, [&](const Deferred& d) { return d.member == i; });
+    deferred_count_ = static_cast<std::size_t>(kept - deferred_.begin());
+    return i;
+  }
+  members.emplace_back(std::string(key), std::move(value));
+  return members.size() - 1;
+}
+
+void ObjectReader::keep(std::string_view key, std::size_t index, bool rest) {
+  // An argument is moved to one member only; a second one gets a copy, as do arguments past 63.
+  const bool tracked = index < 64 && (rest ? deferred_indices_ >> index == 0
+                                           : (deferred_indices_ & (std::uint64_t{1} << index)) == 0);
+  if (movable_ == nullptr || !tracked || deferred_count_ == MAX_DEFERRED) {
+    set_member(key,
+               rest ? Json(args_.begin() + static_cast<std::ptrdiff_t>(index), args_.end()) : args_[index]);
+    return;
+  }
+  const std::size_t member = set_member(key, nullptr);
+  deferred_[deferred_count_++] = {static_cast<std::uint16_t>(member), static_cast<std::uint16_t>(index),
+                                  rest};
+  if (rest) {
+    // Every argument from here on is promised.
+    deferred_indices_ |= ~std::uint64_t{0} << index;
+  } else {
+    deferred_indices_ |= std::uint64_t{1} << index;
+  }
+}
+
+Json ObjectReader::take() {
+  auto& members = object_.get_ref<Json::object_t&>();
+  for (std::size_t i = 0; i < deferred_count_; ++i) {
+    const Deferred& d = deferred_[i];
+    auto& list = movable_->get_ref<Json::array_t&>();
+    if (d.rest) {
+      const auto first = list.begin() + d.index;
+      (members.begin() + d.member)->second =
+          Json::array_t(std::make_move_iterator(first), std::make_move_iterator(list.end()));
+    } else {
+      (members.begin() + d.member)->second = std::move(list[d.index]);
+    }
+  }
+  deferred_count_ = 0;
+  deferred_indices_ = 0;
+  return std::move(object_);
 }
 
 const Json& ObjectReader::required(std::size_t index, std::string_view key) const {

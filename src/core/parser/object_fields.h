@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,10 +22,11 @@ namespace velk::parser {
 
 class ObjectReader {
  public:
-  explicit ObjectReader(const Json& args) : args_(args) {
-    // About one key per argument, and the "id" the document layer adds: the map is not regrown.
-    object_.get_ref<Json::object_t&>().reserve(args.size() + 2);
-  }
+  // Copies the values it keeps.
+  explicit ObjectReader(const Json& args) : ObjectReader(args, nullptr) {}
+  // Moves the values it keeps unchanged out of `args`, but only when the object is taken: until then the
+  // list stays whole, so a converter may look at any argument in any order.
+  explicit ObjectReader(Json& args) : ObjectReader(args, &args) {}
 
   // A required argument: a list too short for it fails.
   ObjectReader& field(std::string_view key, std::size_t index, rule::Rule read = rule::pass);
@@ -46,11 +48,30 @@ class ObjectReader {
   template <class Convert>
   Json converted(std::size_t index, std::string_view key, Convert&& convert) const;
 
-  Json take() { return std::move(object_); }
+  Json take();
 
  private:
+  // A member whose value is still in the argument list: the argument at `index`, or with `rest` all
+  // arguments from `index` on.
+  struct Deferred {
+    std::uint16_t member;
+    std::uint16_t index;
+    bool rest;
+  };
+  static constexpr std::size_t MAX_DEFERRED = 48;
+
+  ObjectReader(const Json& args, Json* movable);
+  // Sets the member and returns its position; a member set again is no longer deferred.
+  std::size_t set_member(std::string_view key, Json value);
+  // Keeps the argument (or the rest from `index`) as `key`, moved at take() when that is possible.
+  void keep(std::string_view key, std::size_t index, bool rest);
+
   const Json& args_;
+  Json* movable_;
   Json object_ = Json::object();
+  std::array<Deferred, MAX_DEFERRED> deferred_;
+  std::size_t deferred_count_ = 0;
+  std::uint64_t deferred_indices_ = 0;  // arguments below 64 already promised to a member
 };
 
 class ObjectWriter {

@@ -9,13 +9,13 @@
 namespace velk::parser {
 
 using ObjectWriterFn = ObjectLine (*)(const Json& object);
-using ObjectReaderFn = Json (*)(const Json& args);
+using ObjectReaderFn = Json (*)(Json& args);
 
 struct ObjectType {
   std::int64_t type_id;
   std::string_view type_name;
   ObjectWriterFn to_string;    // object map to object line
-  ObjectReaderFn from_string;  // arguments after the type code to object map (without "id")
+  ObjectReaderFn from_string;  // arguments after the type code to object map (without "id"); takes from them
 
   bool has_converters() const { return to_string != nullptr && from_string != nullptr; }
 };

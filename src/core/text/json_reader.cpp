@@ -109,6 +109,8 @@ class Reader {
   Json read_array(int depth) {
     ++pos_;
     Json array = Json::array();
+    if (depth == 0 && options_.list_capacity != 0)
+      array.get_ref<Json::array_t&>().reserve(options_.list_capacity);
     skip_space();
     if (pos_ < text_.size() && text_[pos_] == ']') {
       ++pos_;

@@ -15,6 +15,9 @@ class JsonSyntaxError : public std::runtime_error {
 struct JsonReadOptions {
   // Accept the literals NaN, Infinity and -Infinity as reals (argument lists may hold them).
   bool allow_non_finite = false;
+  // Room made at once for this many elements when the value is a list, so that a list whose length the
+  // caller can estimate is not regrown while it is read.
+  std::size_t list_capacity = 0;
 };
 
 // Reads one JSON value that fills the whole text (white space around it allowed). Member order is kept;

@@ -43,7 +43,8 @@ TEST(Arguments, CanonicalTextsRoundTrip) {
 TEST(Arguments, DecodingForgivesWhatWritingNeverProduces) {
   const ArgumentCase cases[] = {
       {"5,'a\\'b'", R"([5, "a'b"])"},
-      {"'raw\ttab'", R"(["rawtab"])"},  // control characters typed raw disappear
+      {"'raw\ttab'", R"(["rawtab"])"},            // control characters typed raw disappear
+      {"'a\\\t\'b','c,d'", R"(["a'b", "c,d"])"},  // even inside an escape, which then still counts
       {"1, 2 ,  'x'", R"([1, 2, "x"])"},
       {"'ring\u030A'", R"(["ring'"])"},  // the placeholder character reads as an apostrophe
   };

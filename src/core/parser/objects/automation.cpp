@@ -84,7 +84,7 @@ void push_each(ObjectWriter& out, const Json& arguments) {
 
 }  // namespace
 
-Json output_actions_from_string(const Json& args) {
+Json output_actions_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
@@ -120,7 +120,7 @@ ObjectLine output_actions_to_string(const Json& object) {
   return out.take();
 }
 
-Json commands_from_string(const Json& args) {
+Json commands_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("objectid", 1, integer);
@@ -138,7 +138,7 @@ ObjectLine commands_to_string(const Json& object) {
   return out.take();
 }
 
-Json scenario_from_string(const Json& args) {
+Json scenario_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("links", 1);
@@ -162,7 +162,7 @@ ObjectLine scenario_to_string(const Json& object) {
   return out.take();
 }
 
-Json object_arrays_from_string(const Json& args) {
+Json object_arrays_from_string(Json& args) {
   ObjectReader in(args);
   in.field("objects_links", 0);
   in.field("setting_register", 1);
@@ -178,7 +178,7 @@ ObjectLine object_arrays_to_string(const Json& object) {
   return out.take();
 }
 
-Json pauses_from_string(const Json& args) {
+Json pauses_from_string(Json& args) {
   ObjectReader in(args);
   in.field("time", 0);
   in.rest(1);
@@ -192,7 +192,7 @@ ObjectLine pauses_to_string(const Json& object) {
   return out.take();
 }
 
-Json conditional_operators_from_string(const Json& args) {
+Json conditional_operators_from_string(Json& args) {
   ObjectReader in(args);
   in.field("type", 0);
   in.field("comparator_id", 1);
@@ -212,7 +212,7 @@ ObjectLine conditional_operators_to_string(const Json& object) {
   return out.take();
 }
 
-Json comparators_from_string(const Json& args) {
+Json comparators_from_string(Json& args) {
   ObjectReader in(args);
   in.field("type", 0);
   in.field("left_object_id", 1);
@@ -232,7 +232,7 @@ ObjectLine comparators_to_string(const Json& object) {
   return out.take();
 }
 
-Json logic_expressions_from_string(const Json& args) {
+Json logic_expressions_from_string(Json& args) {
   ObjectReader in(args);
   in.field("type", 0);
   in.field("conditions", 1);
@@ -248,7 +248,7 @@ ObjectLine logic_expressions_to_string(const Json& object) {
   return out.take();
 }
 
-Json sensor_readings_from_string(const Json& args) {
+Json sensor_readings_from_string(Json& args) {
   ObjectReader in(args);
   in.field("obj_id", 0);
   in.field("type", 1);
@@ -266,7 +266,7 @@ ObjectLine sensor_readings_to_string(const Json& object) {
   return out.take();
 }
 
-Json time_comparators_from_string(const Json& args) {
+Json time_comparators_from_string(Json& args) {
   ObjectReader in(args);
   in.field("type", 0);
   in.field("comparator_type", 1);
@@ -286,7 +286,7 @@ ObjectLine time_comparators_to_string(const Json& object) {
   return out.take();
 }
 
-Json stop_scenarios_from_string(const Json& args) {
+Json stop_scenarios_from_string(Json& args) {
   ObjectReader in(args);
   in.field("type", 0);
   in.field_or("return_id", 1, 0, optional_reference_read);

@@ -7,27 +7,27 @@
 // time comparators and scenario stops).
 namespace velk::parser {
 
-Json output_actions_from_string(const Json& args);
+Json output_actions_from_string(Json& args);
 ObjectLine output_actions_to_string(const Json& object);
-Json commands_from_string(const Json& args);
+Json commands_from_string(Json& args);
 ObjectLine commands_to_string(const Json& object);
-Json scenario_from_string(const Json& args);
+Json scenario_from_string(Json& args);
 ObjectLine scenario_to_string(const Json& object);
-Json object_arrays_from_string(const Json& args);
+Json object_arrays_from_string(Json& args);
 ObjectLine object_arrays_to_string(const Json& object);
-Json pauses_from_string(const Json& args);
+Json pauses_from_string(Json& args);
 ObjectLine pauses_to_string(const Json& object);
-Json conditional_operators_from_string(const Json& args);
+Json conditional_operators_from_string(Json& args);
 ObjectLine conditional_operators_to_string(const Json& object);
-Json comparators_from_string(const Json& args);
+Json comparators_from_string(Json& args);
 ObjectLine comparators_to_string(const Json& object);
-Json logic_expressions_from_string(const Json& args);
+Json logic_expressions_from_string(Json& args);
 ObjectLine logic_expressions_to_string(const Json& object);
-Json sensor_readings_from_string(const Json& args);
+Json sensor_readings_from_string(Json& args);
 ObjectLine sensor_readings_to_string(const Json& object);
-Json time_comparators_from_string(const Json& args);
+Json time_comparators_from_string(Json& args);
 ObjectLine time_comparators_to_string(const Json& object);
-Json stop_scenarios_from_string(const Json& args);
+Json stop_scenarios_from_string(Json& args);
 ObjectLine stop_scenarios_to_string(const Json& object);
 
 }  // namespace velk::parser

@@ -58,7 +58,7 @@ Json calibration_lists_write(const Json& table) {
 
 }  // namespace
 
-Json analog_duts_from_string(const Json& args) {
+Json analog_duts_from_string(Json& args) {
   ObjectReader in(args);
   in.field("physical_input", 0, unassigned_channel_read);
   in.field("name", 1);
@@ -88,7 +88,7 @@ ObjectLine analog_duts_to_string(const Json& object) {
   return out.take();
 }
 
-Json calibration_tables_from_string(const Json& args) {
+Json calibration_tables_from_string(Json& args) {
   ObjectReader in(args);
   const Json& low_halves = in.required(0, "table");
   const Json& values = in.required(1, "table");
@@ -108,7 +108,7 @@ ObjectLine calibration_tables_to_string(const Json& object) {
   return out.take();
 }
 
-Json digital_duts_from_string(const Json& args) {
+Json digital_duts_from_string(Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
   in.field("name", 1);
@@ -138,7 +138,7 @@ ObjectLine digital_duts_to_string(const Json& object) {
 
 // Mind the order: a radio level sensor has its type after the serial and its timeout before the reaction
 // list, unlike the digital one.
-Json radio_duts_from_string(const Json& args) {
+Json radio_duts_from_string(Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
   in.field("type", 1);
@@ -173,7 +173,7 @@ ObjectLine radio_duts_to_string(const Json& object) {
 }
 
 // Period and disconnect time stay in the units the controller holds them in.
-Json modbus_devices_from_string(const Json& args) {
+Json modbus_devices_from_string(Json& args) {
   ObjectReader in(args);
   in.field("address", 0);
   in.field("name", 1);
@@ -201,7 +201,7 @@ ObjectLine modbus_devices_to_string(const Json& object) {
   return out.take();
 }
 
-Json modbus_signals_from_string(const Json& args) {
+Json modbus_signals_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("address", 1);

@@ -6,17 +6,17 @@
 // Modbus devices and Modbus signals.
 namespace velk::parser {
 
-Json analog_duts_from_string(const Json& args);
+Json analog_duts_from_string(Json& args);
 ObjectLine analog_duts_to_string(const Json& object);
-Json calibration_tables_from_string(const Json& args);
+Json calibration_tables_from_string(Json& args);
 ObjectLine calibration_tables_to_string(const Json& object);
-Json digital_duts_from_string(const Json& args);
+Json digital_duts_from_string(Json& args);
 ObjectLine digital_duts_to_string(const Json& object);
-Json radio_duts_from_string(const Json& args);
+Json radio_duts_from_string(Json& args);
 ObjectLine radio_duts_to_string(const Json& object);
-Json modbus_devices_from_string(const Json& args);
+Json modbus_devices_from_string(Json& args);
 ObjectLine modbus_devices_to_string(const Json& object);
-Json modbus_signals_from_string(const Json& args);
+Json modbus_signals_from_string(Json& args);
 ObjectLine modbus_signals_to_string(const Json& object);
 
 }  // namespace velk::parser

@@ -254,7 +254,7 @@ ZoneLists write_heating_zones(const ObjectWriter& out) {
 
 }  // namespace
 
-Json boiler_adapters_from_string(const Json& args) {
+Json boiler_adapters_from_string(Json& args) {
   ObjectReader in(args);
   in.set("isManual", false);
   in.field("serial", 0, serial_read);
@@ -291,7 +291,7 @@ ObjectLine boiler_adapters_to_string(const Json& object) {
   return out.take();
 }
 
-Json relay_controls_from_string(const Json& args) {
+Json relay_controls_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
@@ -309,7 +309,7 @@ ObjectLine relay_controls_to_string(const Json& object) {
   return out.take();
 }
 
-Json threeway_taps_from_string(const Json& args) {
+Json threeway_taps_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("physical_output1", 1, unassigned_channel_read);
@@ -341,7 +341,7 @@ ObjectLine threeway_taps_to_string(const Json& object) {
   return out.take();
 }
 
-Json heating_circuits_from_string(const Json& args) {
+Json heating_circuits_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   const std::int64_t type = argument(in, 1, "type", integer).get<std::int64_t>();
@@ -406,7 +406,7 @@ ObjectLine heating_circuits_to_string(const Json& object) {
   return out.take();
 }
 
-Json pumps_from_string(const Json& args) {
+Json pumps_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
@@ -430,7 +430,7 @@ ObjectLine pumps_to_string(const Json& object) {
   return out.take();
 }
 
-Json heating_modes_from_string(const Json& args) {
+Json heating_modes_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.set("heating_zones", read_heating_zones(in));
@@ -460,7 +460,7 @@ ObjectLine heating_modes_to_string(const Json& object) {
   return out.take();
 }
 
-Json boiler_groups_from_string(const Json& args) {
+Json boiler_groups_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field_or("lead_boiler_id", 1, 0, optional_reference_read);
@@ -486,7 +486,7 @@ ObjectLine boiler_groups_to_string(const Json& object) {
   return out.take();
 }
 
-Json boiler_cascades_from_string(const Json& args) {
+Json boiler_cascades_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("boiler_list", 1);

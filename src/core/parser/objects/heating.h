@@ -6,21 +6,21 @@
 // modes, boiler groups and boiler cascades.
 namespace velk::parser {
 
-Json boiler_adapters_from_string(const Json& args);
+Json boiler_adapters_from_string(Json& args);
 ObjectLine boiler_adapters_to_string(const Json& object);
-Json relay_controls_from_string(const Json& args);
+Json relay_controls_from_string(Json& args);
 ObjectLine relay_controls_to_string(const Json& object);
-Json threeway_taps_from_string(const Json& args);
+Json threeway_taps_from_string(Json& args);
 ObjectLine threeway_taps_to_string(const Json& object);
-Json heating_circuits_from_string(const Json& args);
+Json heating_circuits_from_string(Json& args);
 ObjectLine heating_circuits_to_string(const Json& object);
-Json pumps_from_string(const Json& args);
+Json pumps_from_string(Json& args);
 ObjectLine pumps_to_string(const Json& object);
-Json heating_modes_from_string(const Json& args);
+Json heating_modes_from_string(Json& args);
 ObjectLine heating_modes_to_string(const Json& object);
-Json boiler_groups_from_string(const Json& args);
+Json boiler_groups_from_string(Json& args);
 ObjectLine boiler_groups_to_string(const Json& object);
-Json boiler_cascades_from_string(const Json& args);
+Json boiler_cascades_from_string(Json& args);
 ObjectLine boiler_cascades_to_string(const Json& object);
 
 }  // namespace velk::parser

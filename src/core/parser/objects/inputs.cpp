@@ -123,7 +123,7 @@ void write_temperature_alarms(ObjectWriter& out) {
 
 }  // namespace
 
-Json analog_inputs_from_string(const Json& args) {
+Json analog_inputs_from_string(Json& args) {
   ObjectReader in(args);
   const double mul = read_kom_volt_mul(in);
   const auto threshold = [&](std::string_view key, std::size_t index) {
@@ -177,7 +177,7 @@ ObjectLine analog_inputs_to_string(const Json& object) {
   return out.take();
 }
 
-Json wired_temperature_sensors_from_string(const Json& args) {
+Json wired_temperature_sensors_from_string(Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
   in.field("name", 1);
@@ -207,7 +207,7 @@ ObjectLine wired_temperature_sensors_to_string(const Json& object) {
 
 // The version has two defaults: a short line reads "unknown" (and is written back so), while a document
 // without the key writes the empty text.
-Json io_extensions_from_string(const Json& args) {
+Json io_extensions_from_string(Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
   in.field("name", 1);
@@ -235,7 +235,7 @@ ObjectLine io_extensions_to_string(const Json& object) {
   return out.take();
 }
 
-Json analog_temperature_sensors_from_string(const Json& args) {
+Json analog_temperature_sensors_from_string(Json& args) {
   ObjectReader in(args);
   in.field("physical_input_num", 0, unassigned_channel_read);
   in.field("name", 1);
@@ -267,7 +267,7 @@ ObjectLine analog_temperature_sensors_to_string(const Json& object) {
   return out.take();
 }
 
-Json ntc_temperature_curves_from_string(const Json& args) {
+Json ntc_temperature_curves_from_string(Json& args) {
   ObjectReader in(args);
   const Json& low_halves = in.required(0, "x");
   const Json& high_halves = in.required(1, "x");
@@ -286,7 +286,7 @@ ObjectLine ntc_temperature_curves_to_string(const Json& object) {
   return out.take();
 }
 
-Json analog_outputs_from_string(const Json& args) {
+Json analog_outputs_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("min_value", 1);

@@ -6,17 +6,17 @@
 // extensions, NTC temperature curves and analog outputs.
 namespace velk::parser {
 
-Json analog_inputs_from_string(const Json& args);
+Json analog_inputs_from_string(Json& args);
 ObjectLine analog_inputs_to_string(const Json& object);
-Json wired_temperature_sensors_from_string(const Json& args);
+Json wired_temperature_sensors_from_string(Json& args);
 ObjectLine wired_temperature_sensors_to_string(const Json& object);
-Json io_extensions_from_string(const Json& args);
+Json io_extensions_from_string(Json& args);
 ObjectLine io_extensions_to_string(const Json& object);
-Json analog_temperature_sensors_from_string(const Json& args);
+Json analog_temperature_sensors_from_string(Json& args);
 ObjectLine analog_temperature_sensors_to_string(const Json& object);
-Json ntc_temperature_curves_from_string(const Json& args);
+Json ntc_temperature_curves_from_string(Json& args);
 ObjectLine ntc_temperature_curves_to_string(const Json& object);
-Json analog_outputs_from_string(const Json& args);
+Json analog_outputs_from_string(Json& args);
 ObjectLine analog_outputs_to_string(const Json& object);
 
 }  // namespace velk::parser

@@ -7,7 +7,7 @@ namespace velk::parser {
 
 using namespace rule;
 
-Json radiomodules_from_string(const Json& args) {
+Json radiomodules_from_string(Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
   in.field("name", 1);
@@ -31,7 +31,7 @@ ObjectLine radiomodules_to_string(const Json& object) {
 
 // Mind the order: the lower temperature threshold's reaction list stands after the setting register, not
 // beside the upper one.
-Json radiosensors_from_string(const Json& args) {
+Json radiosensors_from_string(Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
   in.field("type", 1, integer);
@@ -83,7 +83,7 @@ ObjectLine radiosensors_to_string(const Json& object) {
   return out.take();
 }
 
-Json radiosensors433_from_string(const Json& args) {
+Json radiosensors433_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("unique_id", 1);

@@ -5,11 +5,11 @@
 // Radio devices: radio modules, the radio sensors that name their module, and 433 MHz sensors.
 namespace velk::parser {
 
-Json radiomodules_from_string(const Json& args);
+Json radiomodules_from_string(Json& args);
 ObjectLine radiomodules_to_string(const Json& object);
-Json radiosensors_from_string(const Json& args);
+Json radiosensors_from_string(Json& args);
 ObjectLine radiosensors_to_string(const Json& object);
-Json radiosensors433_from_string(const Json& args);
+Json radiosensors433_from_string(Json& args);
 ObjectLine radiosensors433_to_string(const Json& object);
 
 }  // namespace velk::parser

@@ -13,7 +13,7 @@ Json user_list_write(const Json& x) { return x.is_null() ? Json::array() : x; }
 
 }  // namespace
 
-Json guard_zones_from_string(const Json& args) {
+Json guard_zones_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("event_delay_time", 1, seconds_of_integer);
@@ -45,7 +45,7 @@ ObjectLine guard_zones_to_string(const Json& object) {
   return out.take();
 }
 
-Json notifications_from_string(const Json& args) {
+Json notifications_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("setting_register", 1, integer);
@@ -67,7 +67,7 @@ ObjectLine notifications_to_string(const Json& object) {
   return out.take();
 }
 
-Json users_from_string(const Json& args) {
+Json users_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("phone", 1);
@@ -91,7 +91,7 @@ ObjectLine users_to_string(const Json& object) {
   return out.take();
 }
 
-Json buzzers_from_string(const Json& args) {
+Json buzzers_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
@@ -111,7 +111,7 @@ ObjectLine buzzers_to_string(const Json& object) {
   return out.take();
 }
 
-Json guard_indicators_from_string(const Json& args) {
+Json guard_indicators_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
@@ -127,7 +127,7 @@ ObjectLine guard_indicators_to_string(const Json& object) {
   return out.take();
 }
 
-Json tm_keys_from_string(const Json& args) {
+Json tm_keys_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("serial", 1);
@@ -145,7 +145,7 @@ ObjectLine tm_keys_to_string(const Json& object) {
   return out.take();
 }
 
-Json user_roles_from_string(const Json& args) {
+Json user_roles_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("access_level_register", 1, integer);
@@ -166,7 +166,7 @@ ObjectLine user_roles_to_string(const Json& object) {
 }
 
 // The controller keeps a fourth argument of its own on pzas lines that is neither shown nor written back.
-Json pzas_from_string(const Json& args) {
+Json pzas_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("x", 1);
@@ -183,7 +183,7 @@ ObjectLine pzas_to_string(const Json& object) {
   return out.take();
 }
 
-Json fobs_from_string(const Json& args) {
+Json fobs_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.rest(1);
@@ -197,7 +197,7 @@ ObjectLine fobs_to_string(const Json& object) {
   return out.take();
 }
 
-Json fob_buttons_from_string(const Json& args) {
+Json fob_buttons_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("unique_id", 1);

@@ -6,25 +6,25 @@
 // guard indicators and pzas objects.
 namespace velk::parser {
 
-Json guard_zones_from_string(const Json& args);
+Json guard_zones_from_string(Json& args);
 ObjectLine guard_zones_to_string(const Json& object);
-Json notifications_from_string(const Json& args);
+Json notifications_from_string(Json& args);
 ObjectLine notifications_to_string(const Json& object);
-Json users_from_string(const Json& args);
+Json users_from_string(Json& args);
 ObjectLine users_to_string(const Json& object);
-Json buzzers_from_string(const Json& args);
+Json buzzers_from_string(Json& args);
 ObjectLine buzzers_to_string(const Json& object);
-Json guard_indicators_from_string(const Json& args);
+Json guard_indicators_from_string(Json& args);
 ObjectLine guard_indicators_to_string(const Json& object);
-Json tm_keys_from_string(const Json& args);
+Json tm_keys_from_string(Json& args);
 ObjectLine tm_keys_to_string(const Json& object);
-Json user_roles_from_string(const Json& args);
+Json user_roles_from_string(Json& args);
 ObjectLine user_roles_to_string(const Json& object);
-Json pzas_from_string(const Json& args);
+Json pzas_from_string(Json& args);
 ObjectLine pzas_to_string(const Json& object);
-Json fobs_from_string(const Json& args);
+Json fobs_from_string(Json& args);
 ObjectLine fobs_to_string(const Json& object);
-Json fob_buttons_from_string(const Json& args);
+Json fob_buttons_from_string(Json& args);
 ObjectLine fob_buttons_to_string(const Json& object);
 
 }  // namespace velk::parser

@@ -104,7 +104,7 @@ Json packed_time_write(const ObjectWriter& out) {
 
 }  // namespace
 
-Json web_elements_from_string(const Json& args) {
+Json web_elements_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("type", 1);
@@ -134,7 +134,7 @@ ObjectLine web_elements_to_string(const Json& object) {
   return out.take();
 }
 
-Json day_timetables_from_string(const Json& args) {
+Json day_timetables_from_string(Json& args) {
   ObjectReader in(args);
   in.set("temp24", args);
   return in.take();
@@ -146,7 +146,7 @@ ObjectLine day_timetables_to_string(const Json& object) {
   return out.take();
 }
 
-Json week_timetables_from_string(const Json& args) {
+Json week_timetables_from_string(Json& args) {
   ObjectReader in(args);
   in.set("temp7", args);
   return in.take();
@@ -158,7 +158,7 @@ ObjectLine week_timetables_to_string(const Json& object) {
   return out.take();
 }
 
-Json time_intervals_from_string(const Json& args) {
+Json time_intervals_from_string(Json& args) {
   ObjectReader in(args);
   unpack_time(in);
   in.field_or("temperature", 1, 0);
@@ -176,7 +176,7 @@ ObjectLine time_intervals_to_string(const Json& object) {
   return out.take();
 }
 
-Json interval_timetables_from_string(const Json& args) {
+Json interval_timetables_from_string(Json& args) {
   ObjectReader in(args);
   in.field_or("time_intervals", 0, Json::array());
   in.field_or("outside_default", 1, 0);
@@ -194,7 +194,7 @@ ObjectLine interval_timetables_to_string(const Json& object) {
   return out.take();
 }
 
-Json graph_panels_from_string(const Json& args) {
+Json graph_panels_from_string(Json& args) {
   ObjectReader in(args);
   in.field("serial", 0);
   in.field("name", 1);
@@ -219,7 +219,7 @@ ObjectLine graph_panels_to_string(const Json& object) {
   return out.take();
 }
 
-Json ui_group_from_string(const Json& args) {
+Json ui_group_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("icon", 1, low_byte);

@@ -6,19 +6,19 @@
 // time intervals, graph panels and interface groups.
 namespace velk::parser {
 
-Json web_elements_from_string(const Json& args);
+Json web_elements_from_string(Json& args);
 ObjectLine web_elements_to_string(const Json& object);
-Json day_timetables_from_string(const Json& args);
+Json day_timetables_from_string(Json& args);
 ObjectLine day_timetables_to_string(const Json& object);
-Json week_timetables_from_string(const Json& args);
+Json week_timetables_from_string(Json& args);
 ObjectLine week_timetables_to_string(const Json& object);
-Json time_intervals_from_string(const Json& args);
+Json time_intervals_from_string(Json& args);
 ObjectLine time_intervals_to_string(const Json& object);
-Json interval_timetables_from_string(const Json& args);
+Json interval_timetables_from_string(Json& args);
 ObjectLine interval_timetables_to_string(const Json& object);
-Json graph_panels_from_string(const Json& args);
+Json graph_panels_from_string(Json& args);
 ObjectLine graph_panels_to_string(const Json& object);
-Json ui_group_from_string(const Json& args);
+Json ui_group_from_string(Json& args);
 ObjectLine ui_group_to_string(const Json& object);
 
 }  // namespace velk::parser
