@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/protocol/bytes.h"
+#include "core/protocol/file_messages.h"
 #include "core/protocol/message.h"
 #include "core/text/json.h"
 #include "device/device_errors.h"
@@ -109,7 +110,7 @@ class MyWorker : public QObject {
   void end_transfer();
   void abandon_transfer(std::string_view prefix, std::string_view why);
   void handle_open_or_write(const protocol::Message& msg);
-  void handle_content(const protocol::Message& msg);
+  void handle_content(const protocol::FileContent& content);
   void handle_list_item(const protocol::Message& msg);
   void watch_transfers();
   void handle_received(const protocol::Message& message);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace velk::device {
@@ -43,11 +44,21 @@ class SimulatedDevice : public HidDevice {
       const std::lock_guard lock(mutex_);
       if (stopping_) throw HidError("the device is closed");
     }
+    // The controller answers on its own processor: the time the simulation takes to build an answer on
+    // ours is not part of the link, so every report of the answer leaves when the request arrived.
+    {
+      const std::lock_guard lock(mutex_);
+      answering_since_ = Clock::now();
+    }
     try {
       controller_->receive_report(report);
     } catch (const sim::Unplugged& e) {
+      const std::lock_guard lock(mutex_);
+      answering_since_.reset();
       throw HidError(e.what());
     }
+    const std::lock_guard lock(mutex_);
+    answering_since_.reset();
   }
 
   void close() override {
@@ -69,11 +80,15 @@ class SimulatedDevice : public HidDevice {
 
   void push(protocol::Bytes report) {
     const auto latency = latency_;
+    bool was_empty = false;
     {
       const std::lock_guard lock(mutex_);
-      queue_.push_back({Clock::now() + latency, std::move(report)});
+      was_empty = queue_.empty();
+      queue_.push_back({answering_since_.value_or(Clock::now()) + latency, std::move(report)});
     }
-    wake_.notify_all();
+    // Behind other reports this one changes nothing the reader waits for; waking it for every piece of a
+    // streamed answer would cost a thread switch each.
+    if (was_empty) wake_.notify_all();
   }
 
   void read_loop() {
@@ -107,6 +122,7 @@ class SimulatedDevice : public HidDevice {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Pending> queue_;
+  std::optional<Clock::time_point> answering_since_;
   bool stopping_ = false;
   bool gone_ = false;
   std::thread reader_;

@@ -194,10 +194,11 @@ void MyWorker::sendRebootRequest() {
 
 void MyWorker::processMessage(const Message& msg) {
   try {
-    if (msg.is<FileOpenResponse>() || msg.is<FileWriteResponse>()) {
+    // Content first: a load streams hundreds of pieces for each of the other answers.
+    if (const auto* content = msg.as<FileContent>()) {
+      handle_content(*content);
+    } else if (msg.is<FileOpenResponse>() || msg.is<FileWriteResponse>()) {
       handle_open_or_write(msg);
-    } else if (msg.is<FileContent>()) {
-      handle_content(msg);
     } else if (msg.is<FileCloseResponse>()) {
       const TransferMode mode = state_;
       if (mode == IDLE || !close_requested_) return;
@@ -268,13 +269,12 @@ void MyWorker::handle_open_or_write(const Message& msg) {
   send_next_chunk();
 }
 
-void MyWorker::handle_content(const Message& msg) {
+void MyWorker::handle_content(const FileContent& content) {
   if (state_ != LOAD_FROM || !read_requested_) {
     // The rest of an abandoned read is expected; content before any transfer is not.
     if (!transfer_started_) throw std::runtime_error("file content arrived while no file is being read");
     return;
   }
-  const auto& content = *msg.as<FileContent>();
   if (content.errcode != FileError::OK) {
     sendFCloseRequest();
     abandon_transfer(RECEIVE_DATA,
