@@ -1,6 +1,7 @@
 // A configuration file fails to read only with a ConversionError. A text that reads gives a document
 // whose written text (when it writes) reads back to the same document: every member the same, numbers
 // equal by value, lists in order, maps compared by key. Writing and reading that text again must not fail.
+// The written text holds exactly the lines that listing the document's lines gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     written = velk::parser::config_dict_to_text(document);
   } catch (const velk::parser::ConversionError&) {
     return 0;
+  }
+  // The converters write the text straight into it; listed one by one, the lines must say the same.
+  std::string listed;
+  for (const auto& line : velk::parser::iter_config_lines(document)) listed += to_string(line) + "\r\n";
+  if (listed.empty()) listed = "\r\n";
+  if (listed != written) {
+    std::fprintf(stderr, "written text and listed lines differ\ntext:  %s\nlines: %s\n", written.c_str(),
+                 listed.c_str());
+    std::abort();
   }
   // Every written text must read: a ConversionError here ends the run as a finding.
   const velk::Json again = velk::parser::config_dict_from_text(written).document;

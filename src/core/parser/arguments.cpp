@@ -123,13 +123,17 @@ std::string encode_arguments(const Json& list) {
   return out;
 }
 
-void append_encoded_arguments(std::string& out, const Json& first, const Json& rest) {
-  // Kept between lines: a whole configuration is written with one buffer for its texts.
+void append_encoded_argument(std::string& out, const Json& value) {
+  // Kept between calls: a whole configuration is written with one buffer for its texts.
   thread_local std::string scratch;
-  append_element(out, first, scratch);
+  append_element(out, value, scratch);
+}
+
+void append_encoded_arguments(std::string& out, const Json& first, const Json& rest) {
+  append_encoded_argument(out, first);
   for (const auto& value : rest) {
     out += ',';
-    append_element(out, value, scratch);
+    append_encoded_argument(out, value);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/parser/config_text.h"
 #include "core/parser/conversion_error.h"
+#include "core/parser/object_fields.h"
 #include "core/parser/settings.h"
 #include "core/parser/value_rules.h"
 #include "core/text/json_writer.h"
@@ -146,7 +147,9 @@ void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown
   }
 }
 
-void write_objects(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
+// Visits every object of every registered type, in registry order, with failures naming the object.
+template <class Visit>
+void for_each_object(const Json& document, Visit&& visit) {
   for (const auto& type : object_types()) {
     const auto it = document.find(type.type_name);
     if (it == document.end()) continue;
@@ -156,14 +159,29 @@ void write_objects(const Json& document, const std::function<void(const ConfigLi
     }
     for (const auto& object : *it) {
       try {
-        ConfigLine line = type.to_string(object);
-        emit(line);
-        std::get<ObjectLine>(line).release_arguments();
+        visit(type, object);
       } catch (const ConversionError& e) {
         throw ConversionError(object_context(type, object) + ": " + e.what());
       }
     }
   }
+}
+
+void write_objects(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
+  for_each_object(document, [&](const ObjectType& type, const Json& object) {
+    ConfigLine line = type.to_string(object);
+    emit(line);
+    std::get<ObjectLine>(line).release_arguments();
+  });
+}
+
+// The object lines straight into the text: the converters write them as they go.
+void write_object_lines(const Json& document, std::string& text) {
+  const LineText direct(text);
+  for_each_object(document, [&](const ObjectType& type, const Json& object) {
+    type.to_string(object);
+    text += "\r\n";
+  });
 }
 
 void write_unknown(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
@@ -256,11 +274,16 @@ std::vector<ConfigLine> iter_config_lines(const Json& document) {
 }
 
 std::string config_dict_to_text(const Json& document) {
+  if (!document.is_object()) throw ConversionError("the configuration document is not a map");
   std::string text;
-  for_each_config_line(document, [&](const ConfigLine& line) {
+  const auto append_line = [&](const ConfigLine& line) {
     append_to(text, line);
     text += "\r\n";
-  });
+  };
+  write_settings(document, append_line);
+  write_object_lines(document, text);
+  write_unknown(document, append_line);
+  write_counters(document, append_line);
   if (text.empty()) text = "\r\n";
   return text;
 }

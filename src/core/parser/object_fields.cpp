@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
+#include "core/parser/arguments.h"
 #include "core/parser/conversion_error.h"
 
 namespace velk::parser {
@@ -122,8 +124,20 @@ const Json& ObjectReader::required(std::size_t index, std::string_view key) cons
   return args_[index];
 }
 
+namespace {
+
+thread_local std::string* open_line_text = nullptr;
+
+}  // namespace
+
+LineText::LineText(std::string& text) : previous_(std::exchange(open_line_text, &text)) {}
+
+LineText::~LineText() {
+  open_line_text = previous_;
+}
+
 ObjectWriter::ObjectWriter(const Json& object, std::int64_t type_code)
-    : object_(object), next_(object.end()) {
+    : object_(object), text_(open_line_text), next_(object.end()) {
   if (!object.is_object()) throw ConversionError("object is not a map");
   const Json& id_value = required("id");
   const std::int64_t id = converted("id", [&] { return Json(integer_of(id_value)); }).get<std::int64_t>();
@@ -131,31 +145,50 @@ ObjectWriter::ObjectWriter(const Json& object, std::int64_t type_code)
   line_.object_id = id;
   line_.action = '=';
   line_.subtype = type_code;
-  // About one argument per key: the list is not regrown while the converter fills it.
-  line_.args.get_ref<Json::array_t&>().reserve(object.size());
+  if (text_ != nullptr) {
+    line_.append_to(*text_);
+  } else {
+    // About one argument per key: the list is not regrown while the converter fills it.
+    line_.args.get_ref<Json::array_t&>().reserve(object.size());
+  }
 }
 
 ObjectWriter& ObjectWriter::field(std::string_view key, rule::Rule write) {
   const Json& value = required(key);
+  if (write == rule::pass) return push(value);
   return push(converted(key, [&] { return write(value); }));
 }
 
 ObjectWriter& ObjectWriter::field_or(std::string_view key, const Json& fallback, rule::Rule write) {
   const Json* value = find(key);
   if (value == nullptr) return push(fallback);
+  if (write == rule::pass) return push(*value);
   return push(converted(key, [&] { return write(*value); }));
 }
 
-ObjectWriter& ObjectWriter::push(Json argument) {
-  line_.args.push_back(std::move(argument));
+ObjectWriter& ObjectWriter::push(const Json& argument) {
+  if (text_ != nullptr) {
+    *text_ += ',';
+    append_encoded_argument(*text_, argument);
+  } else {
+    line_.args.push_back(argument);
+  }
   return *this;
+}
+
+ObjectWriter& ObjectWriter::push(Json&& argument) {
+  if (text_ == nullptr) {
+    line_.args.push_back(std::move(argument));
+    return *this;
+  }
+  return push(std::as_const(argument));
 }
 
 ObjectWriter& ObjectWriter::rest() {
   const Json* extra = find("rest");
   if (extra == nullptr || extra->is_null()) return *this;
   if (!extra->is_array()) throw ConversionError("key 'rest': not a list");
-  for (const auto& argument : *extra) line_.args.push_back(argument);
+  for (const auto& argument : *extra) push(argument);
   return *this;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/parser/config_line.h"
@@ -84,7 +85,8 @@ class ObjectWriter {
   // A key with a default: an absent key writes `fallback` as it is; a present one goes through the rule.
   ObjectWriter& field_or(std::string_view key, const Json& fallback, rule::Rule write = rule::pass);
   // An argument computed by the converter itself.
-  ObjectWriter& push(Json argument);
+  ObjectWriter& push(const Json& argument);
+  ObjectWriter& push(Json&& argument);
   // Appends the elements of the object's "rest" (none when absent).
   ObjectWriter& rest();
 
@@ -96,13 +98,29 @@ class ObjectWriter {
   template <class Convert>
   Json converted(std::string_view key, Convert&& convert) const;
 
+  // The line; while a LineText is open on this thread its text is already written and its list is empty.
   ObjectLine take() { return std::move(line_); }
 
  private:
   const Json& object_;
   ObjectLine line_;
+  std::string* text_;  // the open LineText's, or null
   // Where the next lookup starts: converters ask for the keys in the order the reader stored them.
   mutable Json::const_iterator next_;
+};
+
+// While one is open, every ObjectWriter made on this thread appends its line ("#Z<id>=<type code>,<the
+// arguments>", without a line end) to `text` as it goes instead of collecting the arguments: writing a
+// whole configuration this way copies no value. A writer that fails leaves part of its line behind.
+class LineText {
+ public:
+  explicit LineText(std::string& text);
+  ~LineText();
+  LineText(const LineText&) = delete;
+  LineText& operator=(const LineText&) = delete;
+
+ private:
+  std::string* previous_;
 };
 
 // Prefixes failures of one field with where they happened.

@@ -7,6 +7,7 @@
 
 #include "core/parser/config_document.h"
 #include "core/parser/config_text.h"
+#include "core/parser/conversion_error.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_writer.h"
 
@@ -36,6 +37,37 @@ TEST(ExampleConfig, ReadingWhatWasWrittenGivesTheSameDocument) {
   expect_same_document(document, config_dict_from_text(written).document);
   EXPECT_EQ(config_dict_to_text(config_dict_from_text(written).document), written);
   EXPECT_NO_THROW(text::cp1251_encode(written));
+}
+
+// The text is written by the converters straight into it; the line list builds each line's arguments
+// first. Both must give the same bytes, for every type and for every object failing alike.
+TEST(ExampleConfig, TheTextHoldsExactlyTheListedLines) {
+  const Json document = config_dict_from_text(example_text()).document;
+  std::string joined;
+  for (const ConfigLine& line : iter_config_lines(document)) joined += to_string(line) + "\r\n";
+  EXPECT_EQ(config_dict_to_text(document), joined);
+
+  Json broken = document;
+  broken["heating_circuits"].back().erase("name");
+  std::string from_text;
+  std::string from_lines;
+  try {
+    config_dict_to_text(broken);
+  } catch (const ConversionError& e) {
+    from_text = e.what();
+  }
+  try {
+    iter_config_lines(broken);
+  } catch (const ConversionError& e) {
+    from_lines = e.what();
+  }
+  EXPECT_NE(from_text, "");
+  EXPECT_EQ(from_text, from_lines);
+  // A failed text leaves no writer of this thread pointing at it: lines listed afterwards hold their
+  // arguments again.
+  std::string joined_again;
+  for (const ConfigLine& line : iter_config_lines(document)) joined_again += to_string(line) + "\r\n";
+  EXPECT_EQ(joined_again, joined);
 }
 
 TEST(ExampleConfig, CanonicalLinesAreWrittenBackUnchanged) {
