@@ -5,9 +5,12 @@ if(VELK_WERROR)
   target_compile_options(velk_warnings INTERFACE -Werror)
 endif()
 # GCC 12 sees overlapping copies in std::string concatenation at -O3 where there are none (its bug
-# 105651): the release build still shows them, but they do not fail it.
+# 105651), and after inlining at -O3 it also reports overflows and uninitialised reads inside std::vector
+# and std::optional<QString> that cannot happen: the release build still shows them, but they do not
+# fail it. The debug builds CI runs keep them as errors.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(velk_warnings INTERFACE -Wno-error=restrict)
+  target_compile_options(velk_warnings INTERFACE -Wno-error=restrict
+    $<$<CONFIG:Release>:-Wno-error=stringop-overflow -Wno-error=maybe-uninitialized>)
 endif()
 
 add_library(velk_sanitizers INTERFACE)
