@@ -78,19 +78,19 @@ export class Store {
   }
 
   undo(): void {
-    const e = this.past.pop();
-    if (!e) return;
-    this.future.push({ doc: this.doc, selection: this.selection, time: Date.now() });
-    this.doc = e.doc;
-    this.selection = this.clampSelection(e.selection);
-    this.lastMerge = null;
-    this.emit();
+    this.step(this.past, this.future);
   }
 
   redo(): void {
-    const e = this.future.pop();
+    this.step(this.future, this.past);
+  }
+
+  // Undo and redo are one move between the two histories: take the last state of one, keep the current in
+  // the other.
+  private step(from: Entry[], to: Entry[]): void {
+    const e = from.pop();
     if (!e) return;
-    this.past.push({ doc: this.doc, selection: this.selection, time: Date.now() });
+    to.push({ doc: this.doc, selection: this.selection, time: Date.now() });
     this.doc = e.doc;
     this.selection = this.clampSelection(e.selection);
     this.lastMerge = null;
