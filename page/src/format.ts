@@ -9,10 +9,12 @@ export function formatNumber(n: number): string {
   return Number.isInteger(n) ? String(n) : String(Math.round(n * 1000) / 1000);
 }
 
-export function refText(doc: Doc, id: Json | undefined, targets?: string[]): string {
+/** How a reference reads: the object's name and id, or what is wrong with it. */
+export function refText(doc: Doc, id: Json | undefined, field?: Pick<FieldSchema, 'targets' | 'fixedTargets' | 'special'>): string {
   if (id === null || id === undefined || id === 0 || id === '') return t('notSet');
   if (typeof id !== 'number') return String(id);
-  const r = resolve(doc, id, targets);
+  if (field?.special?.includes(id)) return `${id} (${t('specialValue')})`;
+  const r = resolve(doc, id, field?.fixedTargets ? field.targets : undefined);
   if (!r) return `#${id} — ${t('notFound')}`;
   const name = objectName(r.obj);
   return name ? `${name} (#${objectId(r.obj)})` : `#${objectId(r.obj)}`;
@@ -31,9 +33,9 @@ export function formatValue(field: FieldSchema, value: Json | undefined, doc: Do
       return o ? o.label : String(value);
     }
     case 'reference':
-      return refText(doc, value, field.targets);
+      return refText(doc, value, field);
     case 'reference_list':
-      return Array.isArray(value) ? value.map((v) => refText(doc, v, field.targets)).join(', ') : JSON.stringify(value);
+      return Array.isArray(value) ? value.map((v) => refText(doc, v, field)).join(', ') : JSON.stringify(value);
     case 'integer': case 'real':
       return typeof value === 'number' ? `${formatNumber(value)}${field.unit ? ` ${field.unit}` : ''}` : String(value);
     case 'object':

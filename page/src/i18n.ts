@@ -32,6 +32,7 @@ const TEXTS = {
   unset: ['Убрать', 'Remove'],
   choose: ['Выбрать…', 'Choose…'],
   notFound: ['не найден', 'not found'],
+  specialValue: ['особое значение', 'special value'],
   noObjects: ['Объектов этого типа нет', 'No objects of this type'],
   selectObject: ['Выберите объект в списке', 'Select an object in the list'],
   newObject: ['новый', 'new'],

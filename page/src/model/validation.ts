@@ -3,7 +3,7 @@
 // so a configuration always goes back out the way it came in.
 import { SETTINGS_FIELDS, TYPES, type FieldSchema } from '../schema';
 import { deepEqual, getPath, isMap, type Doc, type Json, type Obj } from './json';
-import { objectId, objectName, rawList } from './document';
+import { objectId, objectName, rawList, unknownLineIds } from './document';
 import type { Baseline } from './changes';
 import { docIndex, resolve, visitFields } from './index';
 
@@ -24,8 +24,19 @@ function fmt(n: number): string {
   return String(n).replace('.', ',');
 }
 
-/** The fault of one value, if any, as the end of a sentence about the field. */
-export function checkValue(field: FieldSchema, value: Json | undefined, present: boolean, doc: Doc): string | null {
+/** A fault of one value: the end of a sentence about the field; `warning` when it never stops a save. */
+export interface Fault { text: string; warning?: boolean }
+
+/** The fault of one value, if any. */
+export function checkValue(field: FieldSchema, value: Json | undefined, present: boolean, doc: Doc): Fault | null {
+  const text = checkText(field, value, present, doc);
+  if (text !== null) return { text };
+  if (field.kind === 'reference' && typeof value === 'number' && !isNone(field, value)) return referenceFault(doc, [value], field);
+  if (field.kind === 'reference_list' && Array.isArray(value)) return referenceFault(doc, value, field);
+  return null;
+}
+
+function checkText(field: FieldSchema, value: Json | undefined, present: boolean, _doc: Doc): string | null {
   if (!present) return field.required ? 'обязательное значение не задано' : null;
   if (field.readOnly || field.key === 'rest' || field.kind === 'json') return null;
   if (isNone(field, value)) {
@@ -45,11 +56,9 @@ export function checkValue(field: FieldSchema, value: Json | undefined, present:
     case 'boolean':
       return typeof value === 'boolean' ? null : 'нужно «да» или «нет»';
     case 'reference':
-      if (typeof value !== 'number') return 'нужен номер объекта';
-      return referenceFault(doc, [value], field.targets);
+      return typeof value === 'number' ? null : 'нужен номер объекта';
     case 'reference_list':
-      if (!Array.isArray(value)) return 'нужен список объектов';
-      return referenceFault(doc, value, field.targets);
+      return Array.isArray(value) ? null : 'нужен список объектов';
     case 'integer_list': case 'real_list':
       if (!Array.isArray(value) || value.some((v) => typeof v !== 'number')) return 'нужен список чисел';
       if (field.kind === 'integer_list' && value.some((v) => !Number.isInteger(v))) return 'нужен список целых чисел';
@@ -65,12 +74,18 @@ export function checkValue(field: FieldSchema, value: Json | undefined, present:
   }
 }
 
-function referenceFault(doc: Doc, ids: Json[], targets: string[] | undefined): string | null {
-  const missing = ids.filter((v) => typeof v !== 'number' || !docIndex(doc).byId.has(v));
-  const wrong = ids.filter((v) => typeof v === 'number' && docIndex(doc).byId.has(v) && !resolve(doc, v, targets));
+// A reference to an object that is not there is only a warning: the object may come with another
+// configuration, and the controller keeps the id. The type of the object is checked only where the
+// field's meaning fixes it.
+function referenceFault(doc: Doc, ids: Json[], field: FieldSchema): Fault | null {
+  const index = docIndex(doc);
+  const unknownIds = new Set(unknownLineIds(doc));
+  const exists = (v: number) => index.byId.has(v) || unknownIds.has(v) || (field.special?.includes(v) ?? false);
+  const wrong = field.fixedTargets ? ids.filter((v) => typeof v === 'number' && index.byId.has(v) && !resolve(doc, v, field.targets)) : [];
+  const missing = ids.filter((v) => typeof v !== 'number' || !exists(v));
   const list = (xs: Json[]) => xs.map((v) => `#${String(v)}`).join(', ');
-  if (missing.length) return missing.length > 1 ? `объекты ${list(missing)} не существуют` : `объект ${list(missing)} не существует`;
-  if (wrong.length) return wrong.length > 1 ? `объекты ${list(wrong)} не подходят по типу` : `объект ${list(wrong)} не подходит по типу`;
+  if (wrong.length) return { text: wrong.length > 1 ? `объекты ${list(wrong)} не подходят по типу` : `объект ${list(wrong)} не подходит по типу` };
+  if (missing.length) return { text: missing.length > 1 ? `объекты ${list(missing)} не существуют` : `объект ${list(missing)} не существует`, warning: true };
   return null;
 }
 
@@ -112,8 +127,8 @@ export function validate(doc: Doc, base: Baseline): Issue[] {
       visitFields(t.fields, o, ({ field, value, path, present }) => {
         const fault = checkValue(field, value, present, doc);
         if (!fault) return;
-        const severity = base.valueUnchanged(t.type, o, path, present ? value : undefined) ? 'warning' : 'error';
-        issues.push({ severity, type: t.type, index: i, id, path, message: `${where}: поле «${fieldPathLabel(t.fields, path)}» — ${fault}` });
+        const severity = fault.warning || base.valueUnchanged(t.type, o, path, present ? value : undefined) ? 'warning' : 'error';
+        issues.push({ severity, type: t.type, index: i, id, path, message: `${where}: поле «${fieldPathLabel(t.fields, path)}» — ${fault.text}` });
       });
     });
   }
@@ -121,8 +136,8 @@ export function validate(doc: Doc, base: Baseline): Issue[] {
     if (path.length === 1 && !present) return; // a device setting the file does not hold stays absent
     const fault = checkValue(field, value, present, doc);
     if (!fault) return;
-    const severity = deepEqual(getPath(base.doc, path), present ? value : undefined) ? 'warning' : 'error';
-    issues.push({ severity, type: null, index: -1, id: null, path, message: `Настройки устройства: поле «${fieldPathLabel(SETTINGS_FIELDS, path)}» — ${fault}` });
+    const severity = fault.warning || deepEqual(getPath(base.doc, path), present ? value : undefined) ? 'warning' : 'error';
+    issues.push({ severity, type: null, index: -1, id: null, path, message: `Настройки устройства: поле «${fieldPathLabel(SETTINGS_FIELDS, path)}» — ${fault.text}` });
   });
   return issues;
 }

@@ -9,7 +9,15 @@ export function field(key: string, label: string, labelEn: string, kind: FieldKi
   return { key, label, labelEn, kind, ...extra };
 }
 
-// Where a reaction list may point: what the controller runs when an event fires.
+// The configuration format says nothing about which types a reference may hold: a reference is a bare
+// object id. Targets therefore only order the reference picker, and a reference to another type is
+// accepted. Only where the field's own meaning names the kind of object (a circuit's temperature
+// sensors, a group's boilers, a user's roles...) does `fixed` make another type a fault; each such
+// field says so where it is defined.
+export const fixed = (f: FieldSchema): FieldSchema => ({ ...f, fixedTargets: true });
+
+// What the controller usually runs when an event fires (output actions, notifications, scenarios,
+// commands): a suggestion for the picker, not a rule.
 export const REACTIONS = ['output_actions', 'notifications', 'scenarios', 'commands'];
 export const TEMPERATURE_SENSORS = ['wired_temperature_sensors', 'analog_temperature_sensors', 'radiosensors'];
 export const SENSORS = [

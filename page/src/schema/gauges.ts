@@ -2,10 +2,12 @@
 import type { TypeSchema } from './types';
 import {
   NAME, REST, SERIAL, channel, field, int, noConnectionTimeout, real, reactions, ref, refList,
-  rolConnectionLost, settingRegister,
+  rolConnectionLost, settingRegister, fixed,
 } from './common';
 
-const calibration = ref('calibration', 'Таблица калибровки', 'Calibration table', ['calibration_tables']);
+// Fixed reference types (see `fixed`), each named by its key: a gauge's calibration table, a radio
+// gauge's radio module, the gauges sharing its tank, a Modbus device's Modbus signals.
+const calibration = fixed(ref('calibration', 'Таблица калибровки', 'Calibration table', ['calibration_tables']));
 const egts = int('egts', 'Номер параметра EGTS', 'EGTS parameter', { min: 0 });
 const gaugeType = int('type', 'Тип датчика', 'Sensor type', { min: 0, required: true });
 const register = settingRegister({ required: true });
@@ -53,9 +55,9 @@ export const radioDuts: TypeSchema = {
   type: 'radio_duts', typeId: 38, label: 'Радиодатчики уровня', labelEn: 'Radio level gauges', group: 'gauges',
   fields: [
     SERIAL, gaugeType, NAME, register, noConnectionTimeout(), rolConnectionLost(),
-    ref('related_radiomodule_id', 'Радиомодуль', 'Radio module', ['radiomodules']),
+    fixed(ref('related_radiomodule_id', 'Радиомодуль', 'Radio module', ['radiomodules'])),
     calibration, egts,
-    refList('common_with', 'Общий бак с', 'Shares tank with', ['radio_duts', 'analog_duts', 'digital_duts']),
+    fixed(refList('common_with', 'Общий бак с', 'Shares tank with', ['radio_duts', 'analog_duts', 'digital_duts'])),
     int('config', 'Конфигурация', 'Configuration', { min: 0 }),
     REST,
   ],
@@ -72,7 +74,7 @@ export const modbusDevices: TypeSchema = {
     rolConnectionLost(),
     reactions('rol_reconnection', 'Реакции на восстановление связи', 'Reactions: reconnected', { required: true }),
     register,
-    refList('signals', 'Сигналы', 'Signals', ['modbus_signals'], { required: true }),
+    fixed(refList('signals', 'Сигналы', 'Signals', ['modbus_signals'], { required: true })),
     REST,
   ],
   listKeys: ['address', 'period'], commands: [],

@@ -3,9 +3,12 @@ import type { TypeSchema } from './types';
 import { BOILER_MODEL_OPTIONS } from './boiler_models';
 import {
   NAME, POSITION, REST, TEMPERATURE_SENSORS, bool, channel, enumOf, field, flags, hysteresis, int, minutes,
-  optRef, optTemperature, reactions, real, ref, refList, seconds, settingFlags, settingRegister, temperature, text,
+  optRef, optTemperature, reactions, real, ref, refList, seconds, settingFlags, settingRegister, temperature, text, fixed,
 } from './common';
 
+// Fixed reference types (see `fixed`): the air, hot-water and water sensors of circuits, modes and
+// cascades measure a temperature, so they are temperature sensors; a mode's zone names a heating
+// circuit; the boilers of a group or cascade and its lead boiler are boiler adapters.
 const BOILERS = ['boiler_adapters'];
 const HEAT_SOURCES = ['boiler_adapters', 'boiler_groups', 'boiler_cascades', 'heating_circuits'];
 const CONTROL_DEVICES = ['boiler_adapters', 'boiler_groups', 'boiler_cascades', 'relay_controls', 'threeway_taps', 'pumps', 'analog_outputs'];
@@ -76,12 +79,12 @@ export const heatingCircuits: TypeSchema = {
     int('type', 'Тип контура', 'Circuit type', { min: 0, required: true, hint: '1 — ГВС (датчики ГВС); больше 1 — с переключением зима/лето' }),
     optTemperature('water_min_temperature', 'Минимальная температура теплоносителя', 'Minimum water temperature', { nullValue: null, default: 30, hint: 'Не используется для ГВС' }),
     optTemperature('water_max_temperature', 'Максимальная температура теплоносителя', 'Maximum water temperature', { nullValue: null, default: 80, hint: 'Не используется для ГВС' }),
-    optRef('air_temp_sensor', 'Датчик температуры воздуха', 'Air temperature sensor', TEMPERATURE_SENSORS),
-    optRef('air_temp_sensor_reserve', 'Резервный датчик воздуха', 'Reserve air sensor', TEMPERATURE_SENSORS, null, { required: true }),
-    optRef('dhw_temp_sensor', 'Датчик температуры ГВС', 'DHW temperature sensor', TEMPERATURE_SENSORS, null, { required: true }),
-    optRef('dhw_temp_sensor_reserve', 'Резервный датчик ГВС', 'Reserve DHW sensor', TEMPERATURE_SENSORS, null, { required: true }),
-    optRef('water_temp_sensor', 'Датчик температуры теплоносителя', 'Water temperature sensor', TEMPERATURE_SENSORS, null, { required: true }),
-    optRef('water_temp_sensor_reserve', 'Резервный датчик теплоносителя', 'Reserve water sensor', TEMPERATURE_SENSORS, null, { required: true }),
+    fixed(optRef('air_temp_sensor', 'Датчик температуры воздуха', 'Air temperature sensor', TEMPERATURE_SENSORS)),
+    fixed(optRef('air_temp_sensor_reserve', 'Резервный датчик воздуха', 'Reserve air sensor', TEMPERATURE_SENSORS, null, { required: true })),
+    fixed(optRef('dhw_temp_sensor', 'Датчик температуры ГВС', 'DHW temperature sensor', TEMPERATURE_SENSORS, null, { required: true })),
+    fixed(optRef('dhw_temp_sensor_reserve', 'Резервный датчик ГВС', 'Reserve DHW sensor', TEMPERATURE_SENSORS, null, { required: true })),
+    fixed(optRef('water_temp_sensor', 'Датчик температуры теплоносителя', 'Water temperature sensor', TEMPERATURE_SENSORS, null, { required: true })),
+    fixed(optRef('water_temp_sensor_reserve', 'Резервный датчик теплоносителя', 'Reserve water sensor', TEMPERATURE_SENSORS, null, { required: true })),
     hysteresis(),
     refList('control_devices', 'Исполнительные устройства', 'Control devices', CONTROL_DEVICES, { required: true }),
     settingRegister(),
@@ -136,15 +139,15 @@ export const heatingModes: TypeSchema = {
     field('heating_zones', 'Зоны', 'Zones', 'object_list', {
       required: true, default: [],
       fields: [
-        ref('heating_circuit', 'Контур отопления', 'Heating circuit', ['heating_circuits']),
+        fixed(ref('heating_circuit', 'Контур отопления', 'Heating circuit', ['heating_circuits'])),
         int('temperature_setting', 'Уставка температуры', 'Temperature setting', { unit: '0,1 °C', required: true, default: 200, hint: '200 = 20,0 °C' }),
-        optRef('adjusting_sensor', 'Корректирующий датчик', 'Adjusting sensor', TEMPERATURE_SENSORS, null, { required: true }),
+        fixed(optRef('adjusting_sensor', 'Корректирующий датчик', 'Adjusting sensor', TEMPERATURE_SENSORS, null, { required: true })),
         real('pza', 'Кривая ПЗА', 'Weather curve', { nullable: true, nullValue: null, default: null, min: 0 }),
       ],
     }),
     settingRegister({ required: true }),
     int('start_reserve_delay', 'Задержка пуска резерва', 'Reserve start delay', { min: 0, default: 10 }),
-    optRef('water_sensor', 'Датчик теплоносителя', 'Water sensor', TEMPERATURE_SENSORS),
+    fixed(optRef('water_sensor', 'Датчик теплоносителя', 'Water sensor', TEMPERATURE_SENSORS)),
     hysteresis({ required: false }),
     POSITION,
     REST,
@@ -153,13 +156,13 @@ export const heatingModes: TypeSchema = {
 };
 
 const rotationPeriod = int('rotation_period', 'Период ротации котлов', 'Rotation period', { unit: 'ч', min: 0, required: true, default: 168 });
-const boilerList = refList('boiler_list', 'Котлы', 'Boilers', BOILERS, { required: true });
+const boilerList = fixed(refList('boiler_list', 'Котлы', 'Boilers', BOILERS, { required: true }));
 
 export const boilerGroups: TypeSchema = {
   type: 'boiler_groups', typeId: 26, label: 'Группы котлов', labelEn: 'Boiler groups', group: 'heating',
   fields: [
     NAME,
-    optRef('lead_boiler_id', 'Ведущий котёл', 'Lead boiler', BOILERS),
+    fixed(optRef('lead_boiler_id', 'Ведущий котёл', 'Lead boiler', BOILERS)),
     rotationPeriod,
     settingRegister({ required: true }),
     int('slave_boiler_switch_delay', 'Задержка переключения ведомого котла', 'Slave switch delay', { unit: 'с', min: 0, required: true }),
@@ -178,7 +181,7 @@ export const boilerCascades: TypeSchema = {
     rotationPeriod,
     int('slave_boiler_start_delay', 'Задержка пуска ведомого котла', 'Slave start delay', { unit: 'с', min: 0, required: true }),
     int('slave_boiler_finish_delay', 'Задержка остановки ведомого котла', 'Slave finish delay', { unit: 'с', min: 0, required: true }),
-    optRef('water_sensor', 'Датчик теплоносителя', 'Water sensor', TEMPERATURE_SENSORS),
+    fixed(optRef('water_sensor', 'Датчик теплоносителя', 'Water sensor', TEMPERATURE_SENSORS)),
     settingRegister({ required: true }),
     int('lead_boiler_switch_delay', 'Задержка смены ведущего котла', 'Lead switch delay', { unit: 'с', min: 0, required: true }),
     hysteresis({ required: false }),

@@ -3,9 +3,11 @@ import type { TypeSchema } from './types';
 import {
   NAME, POSITION, REST, SERIAL, calibrationShift, channel, colourBits, field, hysteresis, int,
   noConnectionTimeout, optRef, optTemperature, reactions, real, refList, rolConnectionLost, seconds, settingFlags,
-  settingRegister, text, ANY,
+  settingRegister, text, ANY, fixed,
 } from './common';
 
+// Fixed reference types (see `fixed`), each named by its key: an analog input's calibration table,
+// a wired sensor's I/O extension, an analog temperature sensor's NTC curve.
 const temperatureReactions = [
   rolConnectionLost(),
   reactions('rol_temperature_upper_threshold', 'Реакции на превышение верхнего порога', 'Reactions: above upper threshold', { required: true }),
@@ -29,7 +31,7 @@ export const analogInputs: TypeSchema = {
     recoveryList,
     reactions('upper_notification_list', 'Реакции на превышение верхнего порога', 'Reactions: above upper threshold'),
     int('impulse_frequency', 'Частота импульсов', 'Impulse frequency', { min: 0, default: 1 }),
-    optRef('calibration', 'Таблица калибровки', 'Calibration table', ['calibration_tables']),
+    fixed(optRef('calibration', 'Таблица калибровки', 'Calibration table', ['calibration_tables'])),
     POSITION,
     int('units', 'Единицы измерения', 'Units', { min: 0 }),
     REST,
@@ -47,7 +49,7 @@ export const wiredTemperatureSensors: TypeSchema = {
     hysteresis(),
     noConnectionTimeout(),
     ...temperatureReactions,
-    optRef('io_extension_id', 'Модуль расширения', 'I/O extension', ['io_extensions']),
+    fixed(optRef('io_extension_id', 'Модуль расширения', 'I/O extension', ['io_extensions'])),
     recoveryList,
     settingFlags([
       IS_OUTSIDE, ...colourBits(6, 1),
@@ -87,7 +89,7 @@ export const analogTemperatureSensors: TypeSchema = {
     hysteresis(),
     noConnectionTimeout(),
     ...temperatureReactions,
-    optRef('ntc', 'Кривая NTC', 'NTC curve', ['ntc_temperature_curves'], null, { required: true }),
+    fixed(optRef('ntc', 'Кривая NTC', 'NTC curve', ['ntc_temperature_curves'], null, { required: true })),
     real('pull_up', 'Подтягивающий резистор', 'Pull-up resistor', { unit: 'кОм', step: 0.001, min: 0, required: true, default: 10 }),
     calibrationShift({ required: true }),
     recoveryList,

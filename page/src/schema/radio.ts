@@ -2,9 +2,10 @@
 import type { TypeSchema } from './types';
 import {
   NAME, POSITION, REST, SERIAL, colourBits, hysteresis, int, minutes, noConnectionTimeout, optTemperature,
-  reactions, ref, rolConnectionLost, settingFlags, settingRegister,
+  reactions, ref, rolConnectionLost, settingFlags, settingRegister, fixed,
 } from './common';
 
+// Fixed reference type (see `fixed`): a radio sensor's radio module, named by its key.
 export const radiomodules: TypeSchema = {
   type: 'radiomodules', typeId: 7, label: 'Радиомодули', labelEn: 'Radio modules', group: 'radio',
   fields: [
@@ -40,7 +41,7 @@ export const radiosensors: TypeSchema = {
     reactions('rol_temperature_upper_threshold', 'Реакции на превышение верхнего порога температуры', 'Reactions: above upper temperature', { required: true }),
     reactions('rol_sensor_humidity_out_thresholds', 'Реакции на выход влажности за верхний порог', 'Reactions: humidity above threshold', { required: true }),
     reactions('rol_movement_leakage_triggered', 'Реакции на движение/протечку', 'Reactions: motion/leak', { required: true }),
-    ref('related_radiomodule_id', 'Радиомодуль', 'Radio module', ['radiomodules']),
+    fixed(ref('related_radiomodule_id', 'Радиомодуль', 'Radio module', ['radiomodules'])),
     settingFlags([
       { bit: 0, label: 'Не контролировать под охраной' },
       { bit: 1, label: 'Уличный датчик' },

@@ -2,9 +2,11 @@
 import type { TypeSchema } from './types';
 import {
   NAME, POSITION, REST, REACTIONS, SENSORS, channel, field, int, minutes, reactions, ref, refList, seconds,
-  settingRegister, text,
+  settingRegister, text, fixed,
 } from './common';
 
+// Fixed reference types (see `fixed`), each named by its key: a zone's buzzers and indicators, a
+// notification's recipients (users), a user's roles, a role's guard zones and users, a button's fob.
 const outputFields = [NAME, channel('physical_output', 'Физический выход', 'Physical output')];
 
 export const guardZones: TypeSchema = {
@@ -18,7 +20,7 @@ export const guardZones: TypeSchema = {
     reactions('relative_recovered_list', 'Реакции на восстановление', 'Reactions: restored', { required: true }),
     reactions('relative_turned_on', 'Реакции на постановку на охрану', 'Reactions: armed', { required: true }),
     reactions('relative_turned_off', 'Реакции на снятие с охраны', 'Reactions: disarmed', { required: true }),
-    refList('buzzer_guard_indicator_list', 'Сирены и индикаторы', 'Buzzers and indicators', ['buzzers', 'guard_indicators'], { required: true }),
+    fixed(refList('buzzer_guard_indicator_list', 'Сирены и индикаторы', 'Buzzers and indicators', ['buzzers', 'guard_indicators'], { required: true })),
     POSITION,
     REST,
   ],
@@ -32,7 +34,7 @@ export const notifications: TypeSchema = {
     settingRegister({ required: true }),
     text('sms_text', 'Текст SMS', 'SMS text', { required: true }),
     text('voice_text', 'Текст голосового сообщения', 'Voice text', { required: true }),
-    refList('recipient_list', 'Получатели', 'Recipients', ['users'], { required: true }),
+    fixed(refList('recipient_list', 'Получатели', 'Recipients', ['users'], { required: true })),
     REST,
   ],
   listKeys: ['sms_text', 'recipient_list'], commands: [],
@@ -44,7 +46,7 @@ export const users: TypeSchema = {
     NAME,
     text('phone', 'Телефон', 'Phone', { required: true, hint: 'В международном формате: +79991234567' }),
     refList('key_and_radiotag_list', 'Ключи и брелоки', 'Keys and fobs', ['tm_keys', 'fobs'], { required: true }),
-    refList('role_list', 'Роли', 'Roles', ['user_roles'], { required: true }),
+    fixed(refList('role_list', 'Роли', 'Roles', ['user_roles'], { required: true })),
     field('password', 'Пароль', 'Password', 'password', { required: true, default: '' }),
     settingRegister(),
     REST,
@@ -85,8 +87,8 @@ export const userRoles: TypeSchema = {
   fields: [
     NAME,
     int('access_level_register', 'Регистр прав доступа', 'Access level register', { min: 0, required: true }),
-    refList('managed_guard_zone_list', 'Управляемые охранные зоны', 'Managed guard zones', ['guard_zones'], { required: true }),
-    refList('user_list', 'Пользователи', 'Users', ['users']),
+    fixed(refList('managed_guard_zone_list', 'Управляемые охранные зоны', 'Managed guard zones', ['guard_zones'], { required: true })),
+    fixed(refList('user_list', 'Пользователи', 'Users', ['users'])),
     REST,
   ],
   listKeys: ['access_level_register', 'managed_guard_zone_list'], commands: [],
@@ -104,7 +106,7 @@ export const fobButtons: TypeSchema = {
     NAME,
     int('unique_id', 'Код кнопки', 'Button code', { min: 0, max: 4294967295, required: true }),
     refList('commands', 'Действия при нажатии', 'Press actions', ['guard_zones', ...REACTIONS], { required: true }),
-    ref('fob_id', 'Брелок', 'Fob', ['fobs']),
+    fixed(ref('fob_id', 'Брелок', 'Fob', ['fobs'])),
     REST,
   ],
   listKeys: ['fob_id', 'unique_id'], commands: [],

@@ -27,7 +27,9 @@ export interface FieldSchema {
   nullValue?: null | 0 | '';  // what "none" is stored as for this key
   options?: Option[];
   bits?: Bit[];
-  targets?: string[];     // type names a reference may point to; ['*'] = any object
+  targets?: string[];     // types a reference usually points to: offered first by the picker; ['*'] = any
+  fixedTargets?: boolean; // the field's meaning fixes the target types: another type is a fault
+  special?: number[];     // values of a reference field that name no object
   fields?: FieldSchema[]; // for object / object_list
   readOnly?: boolean;
   hint?: string;          // short Russian help text

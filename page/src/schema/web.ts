@@ -1,7 +1,9 @@
 // The controller's web interface and the timetables it follows.
 import type { TypeSchema } from './types';
-import { ANY, NAME, POSITION, REST, SERIAL, field, int, optRef, refList, settingRegister, text } from './common';
+import { ANY, NAME, POSITION, REST, SERIAL, field, int, optRef, refList, settingRegister, text, fixed } from './common';
 
+// Fixed reference types (see `fixed`), each named by its key: a week timetable's day timetables, an
+// interval timetable's intervals, a panel's heating circuit.
 const hour = (key: string, label: string, labelEn: string) => int(key, label, labelEn, { min: 0, max: 24, required: true });
 const minute = (key: string, label: string, labelEn: string) => int(key, label, labelEn, { min: 0, max: 59, required: true });
 const kelvinTenths = (key: string, label: string, labelEn: string) =>
@@ -15,7 +17,7 @@ export const webElements: TypeSchema = {
     text('label1', 'Надпись во включённом состоянии', 'Label when on', { required: true }),
     text('label2', 'Надпись в выключенном состоянии', 'Label when off', { required: true }),
     settingRegister({ required: true }),
-    optRef('id_active', 'Объект при включении', 'Object when on', ANY, null, { required: true, hint: '-1 и 255 — особые значения контроллера' }),
+    optRef('id_active', 'Объект при включении', 'Object when on', ANY, null, { required: true, special: [-1, 255], hint: '-1 и 255 — особые значения контроллера' }),
     optRef('id_passive', 'Объект при выключении', 'Object when off', ANY, null, { required: true }),
     POSITION,
     REST,
@@ -36,9 +38,9 @@ export const dayTimetables: TypeSchema = {
 export const weekTimetables: TypeSchema = {
   type: 'week_timetables', typeId: 22, label: 'Недельные расписания', labelEn: 'Week timetables', group: 'web',
   fields: [
-    refList('temp7', 'Суточные расписания по дням', 'Day timetables by weekday', ['day_timetables'], {
+    fixed(refList('temp7', 'Суточные расписания по дням', 'Day timetables by weekday', ['day_timetables'], {
       required: true, hint: '7 суточных расписаний, с понедельника по воскресенье',
-    }),
+    })),
   ],
   listKeys: ['temp7'], commands: [],
 };
@@ -60,7 +62,7 @@ export const timeIntervals: TypeSchema = {
 export const intervalTimetables: TypeSchema = {
   type: 'interval_timetables', typeId: 34, label: 'Интервальные расписания', labelEn: 'Interval timetables', group: 'web',
   fields: [
-    refList('time_intervals', 'Интервалы', 'Intervals', ['time_intervals'], { required: true }),
+    fixed(refList('time_intervals', 'Интервалы', 'Intervals', ['time_intervals'], { required: true })),
     kelvinTenths('outside_default', 'Температура вне интервалов', 'Temperature outside intervals'),
     settingRegister({ required: true }),
     REST,
@@ -73,7 +75,7 @@ export const graphPanels: TypeSchema = {
   fields: [
     SERIAL, NAME,
     int('recipient_address', 'Адрес получателя', 'Recipient address', { min: 0, required: true }),
-    optRef('circuit_id_in_main_panel', 'Контур на главном экране', 'Circuit on main screen', ['heating_circuits'], null, { required: true }),
+    fixed(optRef('circuit_id_in_main_panel', 'Контур на главном экране', 'Circuit on main screen', ['heating_circuits'], null, { required: true })),
     int('type', 'Тип панели', 'Panel type', { min: 0, nullable: true, nullValue: null, default: null, required: true }),
     REST,
   ],

@@ -150,8 +150,8 @@ function ReferenceEditor({ id, field, value, disabled, onCommit }: { id: string;
   const none = value === null || value === undefined || value === 0;
   return (
     <div class="ref">
-      <button type="button" id={id} class={`ref-button ${none ? 'muted' : ''}`} disabled={disabled} onClick={() => setOpen(!open)}>{refText(store.doc, value, field.targets)}</button>
-      {open && <ReferencePicker targets={field.targets} nullable={field.nullable || !field.required}
+      <button type="button" id={id} class={`ref-button ${none ? 'muted' : ''}`} disabled={disabled} onClick={() => setOpen(!open)}>{refText(store.doc, value, field)}</button>
+      {open && <ReferencePicker targets={field.targets} fixed={field.fixedTargets} nullable={field.nullable || !field.required}
         onPick={(pick) => { onCommit(pick === null ? (field.nullValue !== undefined ? field.nullValue : null) : pick); setOpen(false); }}
         onClose={() => setOpen(false)} />}
     </div>
@@ -165,12 +165,12 @@ function ReferenceListEditor({ id, field, value, disabled, onCommit }: { id: str
     <div class="ref chips" id={id}>
       {list.map((v, i) => (
         <span class="chip" key={i}>
-          {refText(store.doc, v, field.targets)}
+          {refText(store.doc, v, field)}
           {!disabled && <button type="button" aria-label={t('remove')} onClick={() => onCommit(list.filter((_, j) => j !== i))}>×</button>}
         </span>
       ))}
       {!disabled && <button type="button" class="btn btn-small btn-ghost" onClick={() => setOpen(!open)}>+ {t('add')}</button>}
-      {open && <ReferencePicker targets={field.targets} onPick={(pick) => { if (pick !== null) onCommit([...list, pick]); setOpen(false); }} onClose={() => setOpen(false)} />}
+      {open && <ReferencePicker targets={field.targets} fixed={field.fixedTargets} onPick={(pick) => { if (pick !== null) onCommit([...list, pick]); setOpen(false); }} onClose={() => setOpen(false)} />}
     </div>
   );
 }

@@ -20,10 +20,10 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
   visitFields(schema.fields, obj, ({ field, value, path, present }) => {
     const fault = checkValue(field, value, present, store.doc);
     if (!fault) return;
-    const severity = store.base.valueUnchanged(schema.type, obj, path, present ? value : undefined) ? 'warning' : 'error';
+    const severity = fault.warning || store.base.valueUnchanged(schema.type, obj, path, present ? value : undefined) ? 'warning' : 'error';
     const top = String(path[0]);
     if (issues.get(top) !== 'error') issues.set(top, severity);
-    messages.push({ text: `${label(field)}: ${fault}`, severity });
+    messages.push({ text: `${label(field)}: ${fault.text}`, severity });
   });
   return (
     <div class="object-panel" data-testid="object-panel" data-type={schema.type} data-id={String(id)}>

@@ -8,6 +8,7 @@ import { docIndex } from '../model/index';
 
 interface Props {
   targets: string[] | undefined;
+  fixed?: boolean;       // only the target types; otherwise they come first and any object follows
   nullable?: boolean;
   onPick: (id: number | null) => void;
   onClose: () => void;
@@ -15,7 +16,7 @@ interface Props {
 
 const LIMIT = 100;
 
-export function ReferencePicker({ targets, nullable, onPick, onClose }: Props) {
+export function ReferencePicker({ targets, fixed, nullable, onPick, onClose }: Props) {
   const [query, setQuery] = useState('');
   const input = useRef<HTMLInputElement>(null);
   const root = useRef<HTMLDivElement>(null);
@@ -27,8 +28,10 @@ export function ReferencePicker({ targets, nullable, onPick, onClose }: Props) {
   }, [onClose]);
   const any = !targets || targets.includes('*');
   const q = query.trim().toLocaleLowerCase('ru');
-  const candidates = any ? docIndex(store.doc).all : TYPES.filter((ty) => targets!.includes(ty.type))
+  const preferred = any ? [] : TYPES.filter((ty) => targets!.includes(ty.type))
     .flatMap((ty) => objectsOf(store.doc, ty.type).map((obj) => ({ type: ty.type, obj })));
+  const candidates = any ? docIndex(store.doc).all
+    : fixed ? preferred : [...preferred, ...docIndex(store.doc).all.filter((r) => !targets!.includes(r.type))];
   const matches = [];
   for (const c of candidates) {
     if (!q || objectName(c.obj).toLocaleLowerCase('ru').includes(q) || String(objectId(c.obj)).startsWith(q)) matches.push(c);

@@ -144,21 +144,33 @@ test('validation: faults in values the technician changed are errors naming obje
   }
 });
 
-test('validation of references: missing objects and objects of another type', () => {
-  const base = { pumps: [{ name: 'P', id: 5 }], guard_zones: [{ name: 'Z', relative_sensor_list: [], id: 1 }], counters: {} };
-  const s = loadedStore(base);
-  const field = M.typeByName('guard_zones').fields.find((f) => f.kind === 'reference_list');
-  s.setField('guard_zones', 0, [field.key], [777]);
-  assert.match(M.validate(s.doc, s.base).find((i) => i.severity === 'error').message, /#777 не существует/);
-  if (!field.targets.includes('*') && !field.targets.includes('pumps')) {
-    s.setField('guard_zones', 0, [field.key], [5]);
-    assert.match(M.validate(s.doc, s.base).find((i) => i.severity === 'error').message, /#5 не подходит по типу/);
+test('validation of references: a missing object is a warning; another type is a fault only where the meaning fixes it', () => {
+  const base = {
+    pumps: [{ name: 'P', id: 5 }], guard_zones: [{ name: 'Z', relative_sensor_list: [], id: 1 }],
+    users: [{ name: 'U', role_list: [], id: 2 }], web_elements: [{ name: 'W', type: 0, id_active: null, id: 3 }],
+    unknown: ['#Z40=23,1,2'], counters: {},
+  };
+  const cases = [
+    ['a missing object in a list', 'guard_zones', 'relative_sensor_list', [777], 'warning', /#777 не существует/],
+    ['a reaction or sensor list may hold any type', 'guard_zones', 'relative_sensor_list', [5], null],
+    ['a user\'s roles are roles', 'users', 'role_list', [5], 'error', /#5 не подходит по типу/],
+    ['a missing role is still only a warning', 'users', 'role_list', [778], 'warning', /#778 не существует/],
+    ['an object of the unknown lines exists', 'guard_zones', 'relative_sensor_list', [40], null],
+    ['a special value of the controller is no reference', 'web_elements', 'id_active', -1, null],
+    ['a missing single reference', 'web_elements', 'id_active', 779, 'warning', /#779 не существует/],
+  ];
+  for (const [name, type, key, value, severity, pattern] of cases) {
+    const s = loadedStore(structuredClone(base));
+    s.setField(type, 0, [key], value);
+    const issues = M.validate(s.doc, s.base).filter((i) => i.path[0] === key);
+    assert.deepEqual(issues.map((i) => i.severity), severity ? [severity] : [], name);
+    if (pattern) assert.match(issues[0].message, pattern, name);
   }
 });
 
-test('the example configuration loads without errors and every type is in it', () => {
+test('the example configuration loads without errors or warnings and every type is in it', () => {
   const store = loadedStore(example());
-  assert.deepEqual(M.validate(store.doc, store.base).filter((i) => i.severity === 'error'), []);
+  assert.deepEqual(M.validate(store.doc, store.base).map((i) => i.message), []);
   for (const t of M.TYPES) assert.ok(Array.isArray(store.doc[t.type]) && store.doc[t.type].length > 0, t.type);
 });
 

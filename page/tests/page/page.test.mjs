@@ -40,6 +40,18 @@ test('a loaded configuration is saved back identical: keys, their order and valu
   await page.close();
 });
 
+test('the example configuration opens without warnings or errors', async () => {
+  const page = await freshPage();
+  await page.waitForSelector('[data-testid=issues].pill-ok');
+  await page.click('[data-testid=issues]');
+  assert.equal(await page.locator('[data-testid=issues-view] .issue').count(), 0);
+  for (const t of S.TYPES) {
+    await page.click(`[data-testid=nav-${t.type}]`);
+    assert.equal(await panel(page).locator('.issue, .field-warning, .field-error').count(), 0, t.type);
+  }
+  await page.close();
+});
+
 test('every type lists its objects and shows a form with each of its fields; the device settings too', async () => {
   const page = await freshPage();
   const doc = JSON.parse(EXAMPLE);
