@@ -36,6 +36,7 @@ const TEXTS = {
   noObjects: ['Объектов этого типа нет', 'No objects of this type'],
   selectObject: ['Выберите объект в списке', 'Select an object in the list'],
   newObject: ['новый', 'new'],
+  newObjectName: ['Новый объект', 'New object'],
   modified: ['изменён', 'changed'],
   removed: ['удалён', 'deleted'],
   lastUpdate: ['Обновлено', 'Updated'],
@@ -62,6 +63,36 @@ const TEXTS = {
   close: ['Закрыть', 'Close'],
   yes: ['да', 'yes'],
   no: ['нет', 'no'],
+  // What is wrong with a value: the end of a sentence about the field. {0}, {1}... are filled in.
+  vRequired: ['обязательное значение не задано', 'a required value is not set'],
+  vEmpty: ['текст не может быть пустым', 'the text must not be empty'],
+  vNumber: ['нужно число', 'a number is needed'],
+  vInteger: ['нужно целое число', 'a whole number is needed'],
+  vBelow: ['значение {0} меньше допустимого {1}', 'the value {0} is below the least allowed {1}'],
+  vAbove: ['значение {0} больше допустимого {1}', 'the value {0} is above the largest allowed {1}'],
+  vText: ['нужен текст', 'a text is needed'],
+  vBoolean: ['нужно «да» или «нет»', 'yes or no is needed'],
+  vObjectId: ['нужен номер объекта', 'an object id is needed'],
+  vObjectList: ['нужен список объектов', 'a list of objects is needed'],
+  vNumberList: ['нужен список чисел через запятую', 'a list of numbers separated by commas is needed'],
+  vIntegerList: ['нужен список целых чисел', 'a list of whole numbers is needed'],
+  vTextList: ['нужен список текстов', 'a list of texts is needed'],
+  vMap: ['нужен набор значений', 'a set of values is needed'],
+  vList: ['нужен список', 'a list is needed'],
+  vJson: ['нужен текст в формате JSON', 'JSON text is needed'],
+  vMissing: ['объект {0} не существует', 'object {0} does not exist'],
+  vMissingMany: ['объекты {0} не существуют', 'objects {0} do not exist'],
+  vWrongType: ['объект {0} не подходит по типу', 'object {0} is of the wrong type'],
+  vWrongTypeMany: ['объекты {0} не подходят по типу', 'objects {0} are of the wrong type'],
+  vOrder: ['должно быть меньше, чем «{0}» ({1})', 'must be below "{0}" ({1})'],
+  vTyped: ['введено «{0}»: {1}', 'typed "{0}": {1}'],
+  vIdNotInteger: ['номер объекта должен быть целым числом', 'the object id must be a whole number'],
+  vIdTaken: ['номер #{0} занят несколькими объектами', 'id #{0} is used by several objects'],
+  vField: ['поле «{0}» — {1}', 'field "{0}": {1}'],
+  vNotSaved: ['Конфигурация не сохранена: исправьте ошибки.', 'The configuration was not saved: correct the errors.'],
+  vMore: ['…и ещё {0}', '…and {0} more'],
+  vPrepareFailed: ['Не удалось подготовить конфигурацию к сохранению: {0}', 'The configuration could not be prepared for saving: {0}'],
+  notInList: ['нет в списке', 'not in the list'],
 } as const;
 
 export type TextKey = keyof typeof TEXTS;
@@ -70,4 +101,18 @@ let english = false;
 export const setEnglish = (on: boolean): void => { english = on; };
 export const isEnglish = (): boolean => english;
 export const t = (key: TextKey): string => TEXTS[key][english ? 1 : 0];
+/** A text with its {0}, {1}... filled in. */
+export const tf = (key: TextKey, ...args: (string | number)[]): string =>
+  t(key).replace(/\{(\d)\}/g, (_, i: string) => String(args[Number(i)] ?? ''));
+/** A number as the language writes it: a decimal comma in Russian. */
+export const num = (n: number): string => (english ? String(n) : String(n).replace('.', ','));
 export const label = (x: { label: string; labelEn?: string }): string => (english && x.labelEn ? x.labelEn : x.label);
+export const optionLabel = label;
+export const hintOf = (x: { hint?: string; hintEn?: string }): string | undefined => (english ? x.hintEn ?? x.hint : x.hint);
+
+// Units as the field tables write them (in Russian) and in English.
+const UNITS: Record<string, string> = {
+  'с': 's', 'мин': 'min', 'мс': 'ms', 'ч': 'h', 'бар': 'bar', 'кОм': 'kΩ', 'Ом': 'Ω', 'В': 'V', 'дБм': 'dBm',
+  'л/мин': 'l/min', 'кВт': 'kW', '0,1 °C': '0.1 °C', '0,1 K': '0.1 K', 'бит/с': 'bit/s',
+};
+export const unitLabel = (unit: string | undefined): string | undefined => (english && unit ? UNITS[unit] ?? unit : unit);

@@ -4,6 +4,7 @@ import { validate, saveErrorText } from './model/validation';
 import { TYPES } from './schema';
 import { objectsOf } from './model/document';
 import { live, messages, store, ui } from './app_state';
+import { tf } from './i18n';
 
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
@@ -14,10 +15,10 @@ export function loadConfig(doc: unknown): void {
   store.load(value as Doc);
   const first = TYPES.find((t) => objectsOf(store.doc, t.type).length > 0);
   if (ui.view.kind === 'type' && objectsOf(store.doc, ui.view.type).length > 0) {
-    store.select({ type: ui.view.type, index: 0 });
+    store.selectAt(ui.view.type, 0);
   } else if (first) {
     ui.set({ view: { kind: 'type', type: first.type } });
-    store.select({ type: first.type, index: 0 });
+    store.selectAt(first.type, 0);
   } else {
     ui.set({ view: { kind: 'settings' } });
   }
@@ -26,14 +27,14 @@ export function loadConfig(doc: unknown): void {
 /** [document, commands to follow the save], or the Russian text of what stops the save. */
 export function saveConfig(): [Doc, unknown[]] | string {
   try {
-    const text = saveErrorText(validate(store.doc, store.base));
+    const text = saveErrorText(validate(store.doc, store.base, store.drafts.values()));
     if (text) {
       messages.add(text, 'error');
       return text;
     }
     return [store.doc, []];
   } catch (e) {
-    return `Не удалось подготовить конфигурацию к сохранению: ${String(e)}`;
+    return tf('vPrepareFailed', String(e));
   }
 }
 

@@ -2,7 +2,7 @@
 import type { TypeSchema } from './types';
 import {
   ANY, NAME, REST, WEEKDAY_BITS, channel, field, flags, int, optRef, real, ref, refList, seconds, settingRegister,
-  text, timetable, enumOf,
+  text, timetable, enumOf, milliseconds,
 } from './common';
 
 const CONDITIONS = ['comparators', 'logic_expressions', 'time_comparators'];
@@ -42,7 +42,7 @@ export const commands: TypeSchema = {
   fields: [
     NAME,
     ref('objectid', 'Объект', 'Object', ANY),
-    text('cmd', 'Команда', 'Command', { required: true, hint: 'Например ON или OFF' }),
+    text('cmd', 'Команда', 'Command', { required: true, nonEmpty: true, hint: 'Например ON или OFF' }),
     REST,
   ],
   listKeys: ['objectid', 'cmd'], commands: [],
@@ -73,7 +73,7 @@ export const objectArrays: TypeSchema = {
 
 export const pauses: TypeSchema = {
   type: 'pauses', typeId: 45, label: 'Паузы', labelEn: 'Pauses', group: 'automation',
-  fields: [int('time', 'Длительность', 'Duration', { unit: 'мс', min: 0, required: true, default: 1000 }), REST],
+  fields: [milliseconds('time', 'Длительность', 'Duration', { default: 1000 }), REST],
   listKeys: ['time'], commands: [],
 };
 

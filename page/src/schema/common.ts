@@ -52,8 +52,8 @@ export const refList = (key: string, label: string, labelEn: string, targets: st
 export const reactions = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
   refList(key, label, labelEn, REACTIONS, { hint: 'Что выполнить при событии: действия выходов, оповещения, сценарии, команды', ...extra });
 
-export const NAME: FieldSchema = text('name', 'Название', 'Name', { required: true });
-export const SERIAL: FieldSchema = text('serial', 'Серийный номер', 'Serial number', { required: true });
+export const NAME: FieldSchema = text('name', 'Название', 'Name', { required: true, nonEmpty: true });
+export const SERIAL: FieldSchema = text('serial', 'Серийный номер', 'Serial number', { required: true, nonEmpty: true });
 export const POSITION: FieldSchema = int('position', 'Порядок в списке', 'Position', { min: 0, hint: '0 — после упорядоченных объектов' });
 export const REST: FieldSchema = json('rest', 'Дополнительные аргументы', 'Extra arguments', {
   hint: 'Аргументы, которые утилита не знает (новая прошивка); записываются обратно без изменений',
@@ -67,19 +67,27 @@ export const settingFlags = (bits: Bit[], extra: Extra = {}): FieldSchema =>
 export const channel = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
   int(key, label, labelEn, { min: -1, max: 254, default: -1, required: true, hint: '-1 — не назначен', ...extra });
 
+// Storage limits. A temperature is kept in tenths of a kelvin in 16 bits (0 to 65535 tenths: -273.0 to
+// 6280.5 °C); seconds and minutes as milliseconds in 32 bits.
+export const TEMPERATURE_MIN = -273;
+export const TEMPERATURE_MAX = 6280.5;
+const MS_MAX = 4294967295;
 export const temperature = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
-  real(key, label, labelEn, { unit: '°C', step: 0.1, min: -273, required: true, ...extra });
+  real(key, label, labelEn, { unit: '°C', step: 0.1, min: TEMPERATURE_MIN, max: TEMPERATURE_MAX, required: true, ...extra });
 /** A temperature whose absence is the empty text (0 in the text). */
 export const optTemperature = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
-  real(key, label, labelEn, { unit: '°C', step: 0.1, min: -273, nullable: true, nullValue: '', default: '', required: true, ...extra });
+  real(key, label, labelEn, { unit: '°C', step: 0.1, min: TEMPERATURE_MIN, max: TEMPERATURE_MAX, nullable: true, nullValue: '', default: '', required: true, ...extra });
 export const hysteresis = (extra: Extra = {}): FieldSchema =>
   real('hysteresis', 'Гистерезис', 'Hysteresis', { unit: '°C', step: 0.1, min: 0, required: true, ...extra });
 /** Seconds in the document, milliseconds in the text. */
 export const seconds = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
-  real(key, label, labelEn, { unit: 'с', step: 0.001, min: 0, required: true, ...extra });
+  real(key, label, labelEn, { unit: 'с', step: 0.001, min: 0, max: MS_MAX / 1000, required: true, ...extra });
 /** Minutes in the document, milliseconds in the text. */
 export const minutes = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
-  real(key, label, labelEn, { unit: 'мин', step: 0.1, min: 0, required: true, ...extra });
+  real(key, label, labelEn, { unit: 'мин', step: 0.1, min: 0, max: Math.floor(MS_MAX / 60) / 1000, required: true, ...extra });
+/** Milliseconds as the text holds them, in 32 bits. */
+export const milliseconds = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
+  int(key, label, labelEn, { unit: 'мс', min: 0, max: MS_MAX, required: true, ...extra });
 /** Signed tenths in one byte. */
 export const calibrationShift = (extra: Extra = {}): FieldSchema =>
   real('calibration_shift', 'Поправка показаний', 'Calibration shift', { unit: '°C', min: -12.8, max: 12.7, step: 0.1, ...extra });

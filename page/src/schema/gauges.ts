@@ -2,7 +2,7 @@
 import type { TypeSchema } from './types';
 import {
   NAME, REST, SERIAL, channel, field, int, noConnectionTimeout, real, reactions, ref, refList,
-  rolConnectionLost, settingRegister, fixed,
+  rolConnectionLost, settingRegister, fixed, milliseconds,
 } from './common';
 
 // Fixed reference types (see `fixed`), each named by its key: a gauge's calibration table, a radio
@@ -69,8 +69,8 @@ export const modbusDevices: TypeSchema = {
   fields: [
     int('address', 'Адрес Modbus', 'Modbus address', { min: 1, max: 247, default: 1, required: true }),
     NAME,
-    int('period', 'Период опроса', 'Poll period', { unit: 'мс', min: 0, default: 1000, required: true }),
-    int('time_for_disconnect', 'Время до потери связи', 'Disconnect time', { unit: 'мс', min: 0, default: 5000, required: true }),
+    milliseconds('period', 'Период опроса', 'Poll period', { default: 1000 }),
+    milliseconds('time_for_disconnect', 'Время до потери связи', 'Disconnect time', { default: 5000 }),
     rolConnectionLost(),
     reactions('rol_reconnection', 'Реакции на восстановление связи', 'Reactions: reconnected', { required: true }),
     register,

@@ -77,7 +77,7 @@ export const heatingCircuits: TypeSchema = {
   fields: [
     NAME,
     int('type', 'Тип контура', 'Circuit type', { min: 0, required: true, hint: '1 — ГВС (датчики ГВС); больше 1 — с переключением зима/лето' }),
-    optTemperature('water_min_temperature', 'Минимальная температура теплоносителя', 'Minimum water temperature', { nullValue: null, default: 30, hint: 'Не используется для ГВС' }),
+    optTemperature('water_min_temperature', 'Минимальная температура теплоносителя', 'Minimum water temperature', { nullValue: null, default: 30, below: 'water_max_temperature', hint: 'Не используется для ГВС' }),
     optTemperature('water_max_temperature', 'Максимальная температура теплоносителя', 'Maximum water temperature', { nullValue: null, default: 80, hint: 'Не используется для ГВС' }),
     fixed(optRef('air_temp_sensor', 'Датчик температуры воздуха', 'Air temperature sensor', TEMPERATURE_SENSORS)),
     fixed(optRef('air_temp_sensor_reserve', 'Резервный датчик воздуха', 'Reserve air sensor', TEMPERATURE_SENSORS, null, { required: true })),

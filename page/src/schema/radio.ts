@@ -20,8 +20,8 @@ export const radiomodules: TypeSchema = {
   stateKind: 'radiomodules',
 };
 
-const humidity = (key: string, label: string, labelEn: string) =>
-  int(key, label, labelEn, { unit: '%', min: 0, max: 100, required: true });
+const humidity = (key: string, label: string, labelEn: string, below?: string) =>
+  int(key, label, labelEn, { unit: '%', min: 0, max: 100, required: true, ...(below ? { below } : {}) });
 
 export const radiosensors: TypeSchema = {
   type: 'radiosensors', typeId: 8, label: 'Радиодатчики', labelEn: 'Radio sensors', group: 'radio',
@@ -30,10 +30,10 @@ export const radiosensors: TypeSchema = {
     int('type', 'Тип датчика', 'Sensor type', { min: 0, required: true }),
     NAME,
     optTemperature('upper_threshold', 'Верхний порог температуры', 'Upper temperature threshold'),
-    optTemperature('lower_threshold', 'Нижний порог температуры', 'Lower temperature threshold'),
+    optTemperature('lower_threshold', 'Нижний порог температуры', 'Lower temperature threshold', { below: 'upper_threshold' }),
     hysteresis(),
     humidity('upper_humidity_threshold', 'Верхний порог влажности', 'Upper humidity threshold'),
-    humidity('lower_humidity_threshold', 'Нижний порог влажности', 'Lower humidity threshold'),
+    humidity('lower_humidity_threshold', 'Нижний порог влажности', 'Lower humidity threshold', 'upper_humidity_threshold'),
     humidity('humidity_hysteresis', 'Гистерезис влажности', 'Humidity hysteresis'),
     noConnectionTimeout(),
     minutes('movement_leakage_trigger_reset_time', 'Сброс срабатывания движения/протечки', 'Motion/leak reset time'),

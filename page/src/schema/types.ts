@@ -13,8 +13,8 @@ export type FieldKind =
   | 'object'          // nested map: fields
   | 'object_list'     // list of maps: fields
   | 'json';           // anything else, edited as JSON text
-export interface Option { value: string | number | boolean | null; label: string }
-export interface Bit { bit: number; label: string }
+export interface Option { value: string | number | boolean | null; label: string; labelEn?: string }
+export interface Bit { bit: number; label: string; labelEn?: string }
 export interface FieldSchema {
   key: string;            // document key
   label: string;          // Russian label
@@ -33,7 +33,10 @@ export interface FieldSchema {
   fields?: FieldSchema[]; // for object / object_list
   readOnly?: boolean;
   hint?: string;          // short Russian help text
+  hintEn?: string;
   default?: unknown;      // value for a new object
+  below?: string;         // key of the field of the same map whose value this one must stay below
+  nonEmpty?: boolean;     // a text that must not be empty
 }
 export interface TypeSchema {
   type: string;           // type_name, e.g. 'heating_circuits'
@@ -47,12 +50,13 @@ export interface TypeSchema {
   stateKind?: string;     // which state record shape its live state has, if any
 }
 export interface CommandArg {
-  key: string; label: string; kind: FieldKind; unit?: string; min?: number; max?: number; options?: Option[]; targets?: string[]; required?: boolean;
+  key: string; label: string; labelEn?: string; kind: FieldKind; unit?: string; min?: number; max?: number; options?: Option[]; targets?: string[]; required?: boolean;
   step?: number;
   nullable?: boolean;        // "none" allowed for a reference, sent as nullValue
   nullValue?: null | 0;
   default?: unknown;         // value the form starts with
   hint?: string;             // short Russian help text
+  hintEn?: string;
 }
-export interface CommandSchema { name: string; label: string; args: CommandArg[]; confirm?: string /* Russian confirmation text, for dangerous ones */ }
-export interface StateField { key: string; label: string; unit?: string; bits?: Bit[]; options?: Option[] }
+export interface CommandSchema { name: string; label: string; labelEn?: string; args: CommandArg[]; confirm?: string; switches?: boolean /* switches equipment: asks first */ }
+export interface StateField { key: string; label: string; labelEn?: string; unit?: string; bits?: Bit[]; options?: Option[] }

@@ -7,7 +7,7 @@ import { ANY, NAME, POSITION, REST, SERIAL, field, int, optRef, refList, setting
 const hour = (key: string, label: string, labelEn: string) => int(key, label, labelEn, { min: 0, max: 24, required: true });
 const minute = (key: string, label: string, labelEn: string) => int(key, label, labelEn, { min: 0, max: 59, required: true });
 const kelvinTenths = (key: string, label: string, labelEn: string) =>
-  int(key, label, labelEn, { unit: '0,1 K', min: 0, default: 2730, required: true, hint: 'Десятые доли кельвина: 2730 = 0 °C, 2930 = 20 °C; 0 записывается как 2730' });
+  int(key, label, labelEn, { unit: '0,1 K', min: 0, max: 65535, default: 2730, required: true, hint: 'Десятые доли кельвина: 2730 = 0 °C, 2930 = 20 °C; 0 записывается как 2730' });
 
 export const webElements: TypeSchema = {
   type: 'web_elements', typeId: 10, label: 'Элементы веб-интерфейса', labelEn: 'Web elements', group: 'web',

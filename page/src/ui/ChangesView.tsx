@@ -11,9 +11,8 @@ export function ChangesView() {
   useSubscribe(store);
   const c = changeSet(store.base, store.doc);
   const open = (type: string, id: number) => {
-    const index = Array.isArray(store.doc[type]) ? (store.doc[type] as unknown[]).findIndex((o) => (o as { id?: unknown })?.id === id) : -1;
     ui.set({ view: { kind: 'type', type } });
-    store.select({ type, index });
+    store.select({ type, id });
   };
   const typeLabel = (name: string) => { const ty = TYPES.find((x) => x.type === name); return ty ? label(ty) : name; };
   return (

@@ -12,9 +12,9 @@ export function useIssues(): Issue[] {
   const doc = store.doc;
   const [issues, setIssues] = useState<{ doc: unknown; list: Issue[] }>({ doc: null, list: [] });
   useEffect(() => {
-    const h = setTimeout(() => setIssues({ doc, list: validate(doc, store.base) }), 250);
+    const h = setTimeout(() => setIssues({ doc, list: validate(doc, store.base, store.drafts.values()) }), 250);
     return () => clearTimeout(h);
-  }, [doc, store.base]);
+  }, [doc, store.base, store.drafts, ui.english]);
   return issues.list;
 }
 

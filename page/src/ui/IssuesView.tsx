@@ -5,7 +5,7 @@ import { useSubscribe } from './hooks';
 
 export function IssuesView() {
   useSubscribe(store);
-  const issues = validate(store.doc, store.base).sort((a, b) => (a.severity === b.severity ? 0 : a.severity === 'error' ? -1 : 1));
+  const issues = validate(store.doc, store.base, store.drafts.values()).sort((a, b) => (a.severity === b.severity ? 0 : a.severity === 'error' ? -1 : 1));
   return (
     <div class="single-view" data-testid="issues-view">
       <div class="panel-head"><h2>{t('issues')}</h2></div>
@@ -14,7 +14,7 @@ export function IssuesView() {
         {issues.map((i, n) => (
           <li key={n} class={`issue issue-${i.severity}`}>
             <button type="button" class="link" onClick={() => {
-              if (i.type) { ui.set({ view: { kind: 'type', type: i.type } }); store.select({ type: i.type, index: i.index }); }
+              if (i.type) { ui.set({ view: { kind: 'type', type: i.type } }); store.selectAt(i.type, i.index); }
               else ui.set({ view: { kind: 'settings' } });
             }}>{i.message}</button>
           </li>

@@ -51,7 +51,7 @@ export function ObjectList({ schema, selected }: { schema: TypeSchema; selected:
   const onKey = (e: KeyboardEvent) => {
     const step = e.key === 'ArrowDown' ? 1 : e.key === 'ArrowUp' ? -1 : e.key === 'PageDown' ? 10 : e.key === 'PageUp' ? -10 : 0;
     if (step && list.length) {
-      store.select({ type: schema.type, index: Math.min(list.length - 1, Math.max(0, selected + step)) });
+      store.selectAt(schema.type, Math.min(list.length - 1, Math.max(0, selected + step)));
       e.preventDefault();
     } else if (e.key === 'Delete' && selected >= 0) {
       askDelete(schema.type, selected);
@@ -68,7 +68,7 @@ export function ObjectList({ schema, selected }: { schema: TypeSchema; selected:
     const badge = stateBadge(schema, live.records.get(objectId(o)));
     rows.push(
       <div key={i} role="row" class={`row ${i === selected ? 'selected' : ''}`} style={{ top: `${i * ROW}px` }} data-index={i} data-id={String(o.id)}
-        onClick={() => store.select({ type: schema.type, index: i })}>
+        onClick={() => store.selectAt(schema.type, i)}>
         <span class={`mark mark-${status}`} title={status === 'added' ? t('newObject') : status === 'changed' ? t('modified') : ''} />
         <span class="c-id">{String(o.id)}</span>
         {hasName && <span class="c-name">{objectName(o)}</span>}

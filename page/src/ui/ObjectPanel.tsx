@@ -2,10 +2,11 @@ import type { TypeSchema } from '../schema';
 import { store } from '../app_state';
 import { label, t } from '../i18n';
 import { objectId, objectName } from '../model/document';
-import { visitFields } from '../model/index';
-import { checkValue } from '../model/validation';
+import { objectScope } from '../model/store';
+import { isMap } from '../model/json';
+import { objectIssues } from '../model/validation';
 import { useSubscribe } from './hooks';
-import { FieldsForm } from './FieldEditor';
+import { FaultsContext, FieldsForm, type FieldFaults } from './FieldEditor';
 import { StatePanel } from './StatePanel';
 import { CommandPanel } from './CommandPanel';
 
@@ -15,16 +16,14 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
   if (!obj) return null;
   const id = objectId(obj);
   const status = store.base.status(schema.type, obj);
-  const issues = new Map<string, string>();
-  const messages: { text: string; severity: string }[] = [];
-  visitFields(schema.fields, obj, ({ field, value, path, present }) => {
-    const fault = checkValue(field, value, present, store.doc);
-    if (!fault) return;
-    const severity = fault.warning || store.base.valueUnchanged(schema.type, obj, path, present ? value : undefined) ? 'warning' : 'error';
-    const top = String(path[0]);
-    if (issues.get(top) !== 'error') issues.set(top, severity);
-    messages.push({ text: `${label(field)}: ${fault.text}`, severity });
-  });
+  const issues = objectIssues(schema, obj, index, store.doc, store.base, store.drafts.values());
+  const faults = new Map<string, { severity: 'error' | 'warning'; text: string }>();
+  for (const i of issues) {
+    const key = i.path.join('.');
+    if (faults.get(key)?.severity !== 'error') faults.set(key, { severity: i.severity, text: i.fault });
+  }
+  const idIssues = issues.filter((i) => i.path.length === 1 && i.path[0] === 'id');
+  const base = store.base.object(schema.type, id);
   return (
     <div class="object-panel" data-testid="object-panel" data-type={schema.type} data-id={String(id)}>
       <div class="panel-head">
@@ -34,16 +33,19 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
         </div>
         {status !== 'same' && <span class={`tag tag-${status}`} data-testid="status">{status === 'added' ? t('newObject') : t('modified')}</span>}
       </div>
-      {messages.length > 0 && (
+      {idIssues.length > 0 && (
         <ul class="issue-list">
-          {messages.map((m, i) => <li key={i} class={`issue issue-${m.severity}`}>{m.text}</li>)}
+          {idIssues.map((m, i) => <li key={i} class={`issue issue-${m.severity}`}>{m.fault}</li>)}
         </ul>
       )}
       {schema.stateKind && <StatePanel kind={schema.stateKind} id={id} />}
       <CommandPanel schema={schema} id={id} />
       <section class="card">
-        <FieldsForm fields={schema.fields} map={obj} skip={['id']} issues={issues} idPrefix={`f-${schema.type}-${index}`}
-          onSet={(path, value) => store.setField(schema.type, index, path, value)} />
+        <FaultsContext.Provider value={faults as FieldFaults}>
+          <FieldsForm fields={schema.fields} map={obj} skip={['id']} idPrefix={`f-${schema.type}-${id}`}
+            draft={{ scope: objectScope(schema.type, id), path: [] }} original={isMap(base) ? base : undefined}
+            onSet={(path, value) => store.setField(schema.type, index, path, value)} />
+        </FaultsContext.Provider>
       </section>
     </div>
   );

@@ -16,7 +16,7 @@ export function SearchResults({ query }: { query: string }) {
         {found.map((r) => {
           const ty = TYPES.find((x) => x.type === r.type)!;
           return (
-            <button type="button" class="result" key={`${r.type}-${r.index}`} onClick={() => { ui.set({ view: { kind: 'type', type: r.type }, query: '' }); store.select({ type: r.type, index: r.index }); }}>
+            <button type="button" class="result" key={`${r.type}-${r.index}`} onClick={() => { ui.set({ view: { kind: 'type', type: r.type }, query: '' }); store.selectAt(r.type, r.index); }}>
               <span class="c-id">#{String(r.obj.id)}</span>
               <span class="c-name">{objectName(r.obj) || '—'}</span>
               <span class="muted">{label(ty)}</span>

@@ -4,7 +4,19 @@ import { t } from '../i18n';
 import { isMap } from '../model/json';
 import { TYPE_NAMES } from '../model/document';
 import { useSubscribe } from './hooks';
-import { FieldsForm } from './FieldEditor';
+import { FaultsContext, FieldsForm, type FieldFaults } from './FieldEditor';
+import { SETTINGS_SCOPE } from '../model/store';
+import { validate } from '../model/validation';
+
+function settingFaults(): FieldFaults {
+  const out = new Map<string, { severity: 'error' | 'warning'; text: string }>();
+  for (const i of validate(store.doc, store.base, store.drafts.values())) {
+    if (i.type !== null) continue;
+    const key = i.path.join('.');
+    if (out.get(key)?.severity !== 'error') out.set(key, { severity: i.severity, text: i.fault });
+  }
+  return out;
+}
 import { CommandList } from './CommandPanel';
 
 export function SettingsView() {
@@ -18,7 +30,10 @@ export function SettingsView() {
       <div class="panel-head"><h2>{t('settings')}</h2></div>
       <CommandList names={DEVICE_COMMANDS} id={0} title={t('deviceCommands')} />
       <section class="card">
-        <FieldsForm fields={SETTINGS_FIELDS} map={doc} skip={skip} idPrefix="s" onSet={(path, value) => store.setSetting(path, value)} />
+        <FaultsContext.Provider value={settingFaults()}>
+          <FieldsForm fields={SETTINGS_FIELDS} map={doc} skip={skip} idPrefix="s" draft={{ scope: SETTINGS_SCOPE, path: [] }}
+            original={store.base.doc} onSet={(path, value) => store.setSetting(path, value)} />
+        </FaultsContext.Provider>
       </section>
       <section class="card">
         <div class="card-head"><h3>{t('counters')}</h3></div>

@@ -9,7 +9,7 @@ export function Sidebar() {
   const v = ui.view;
   const open = (view: typeof ui.view) => {
     ui.set({ view, query: '' });
-    if (view.kind === 'type') store.select({ type: view.type, index: rawList(store.doc, view.type).length ? 0 : -1 });
+    if (view.kind === 'type') store.selectAt(view.type, 0);
   };
   const unknown = Array.isArray(store.doc.unknown) ? store.doc.unknown.length : 0;
   return (

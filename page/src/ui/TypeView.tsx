@@ -11,7 +11,7 @@ export function TypeView({ type }: { type: string }) {
   useSubscribe(store);
   const schema = typeByName(type);
   if (!schema) return null;
-  const sel = store.selection && store.selection.type === type ? store.selection.index : -1;
+  const sel = store.selection && store.selection.type === type ? store.indexOf() : -1;
   const count = rawList(store.doc, type).length;
   return (
     <div class="type-view">
@@ -26,8 +26,8 @@ export function TypeView({ type }: { type: string }) {
         </div>
         <ObjectList schema={schema} selected={sel} />
       </section>
-      <section class="detail-pane">
-        {sel >= 0 && store.object(type, sel) ? <ObjectPanel schema={schema} index={sel} /> : <div class="empty-note">{count ? t('selectObject') : t('noObjects')}</div>}
+      <section class="detail-pane" data-testid="detail-pane">
+        {sel >= 0 ? <ObjectPanel schema={schema} index={sel} /> : <div class="empty-note">{count ? t('selectObject') : t('noObjects')}</div>}
       </section>
     </div>
   );

@@ -7,7 +7,7 @@ import { validate, saveErrorText, describeObject } from '../model/validation';
 import { changeObjects, removeObjects } from '../bridge';
 
 export function applyToController(): void {
-  const error = saveErrorText(validate(store.doc, store.base));
+  const error = saveErrorText(validate(store.doc, store.base, store.drafts.values()));
   if (error) {
     ui.set({ modal: { title: t('errors'), children: <pre class="pre-wrap">{error}</pre> } });
     return;

@@ -65,7 +65,7 @@ test('adding, duplicating and removing objects', () => {
   const added = store.doc.guard_indicators[1];
   assert.equal(added.id, 41);
   assert.equal(Object.keys(added).at(-1), 'id');
-  assert.deepEqual(store.selection, { type: 'guard_indicators', index: 1 });
+  assert.deepEqual(store.selection, { type: 'guard_indicators', id: 41 });
 
   store.duplicate('guard_indicators', 0);
   assert.deepEqual(store.doc.guard_indicators[2], { name: 'A', physical_output: 4, id: 42 });

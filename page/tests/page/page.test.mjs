@@ -142,6 +142,8 @@ test('edits of each kind of field', async () => {
   await input(page, 'hysteresis').fill('1e');
   await input(page, 'hysteresis').fill('abc');
   assert.equal(await input(page, 'hysteresis').getAttribute('aria-invalid'), 'true');
+  assert.match(await saved(page), /abc/, 'what was typed stops the save until fixed or undone');
+  await input(page, 'hysteresis').fill('1,5');
   assert.equal((await saved(page))[0].heating_circuits[0].hysteresis, 1.5);
   // A list of references loses an element.
   await openObject(page, 'user_roles', 15);
@@ -160,6 +162,74 @@ test('edits of each kind of field', async () => {
   assert.deepEqual(Object.keys(doc), Object.keys(before));
   assert.equal(doc.gsm_settings.ussd, '*102#');
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a value that breaks a rule stays in its field as typed, with the reason under it, and stops the save until fixed or undone', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  const cases = [
+    ['not a number', 'heating_circuits', doc.heating_circuits[0].id, 'hysteresis', 'abc', /введено «abc»: нужно число/],
+    ['a channel above its byte', 'guard_indicators', 13, 'physical_output', '999', /999 больше допустимого 254/],
+    ['a temperature beyond 16 bits of tenths of a kelvin', 'heating_circuits', doc.heating_circuits[0].id, 'air_alarm_temp', '7000', /больше допустимого 6280,5/],
+    ['below absolute zero', 'wired_temperature_sensors', 703, 'upper_threshold', '-300', /меньше допустимого -273/],
+    ['minutes beyond 32 bits of milliseconds', 'pumps', doc.pumps[0].id, 'delay', '80000', /больше допустимого 71582,788/],
+    ['a shift beyond its signed byte', 'wired_temperature_sensors', 703, 'calibration_shift', '13', /больше допустимого 12,7/],
+    ['an empty name', 'guard_indicators', 13, 'name', '', /текст не может быть пустым/],
+    ['a lower threshold above the upper one', 'wired_temperature_sensors', 703, 'lower_threshold', '90', /меньше, чем «Верхний порог» \(80\)/],
+    ['a minimum above the maximum', 'analog_outputs', 710, 'min_value', '100', /меньше, чем «Максимальное значение» \(100\)/],
+  ];
+  for (const [name, type, id, key, typed, message] of cases) {
+    await openObject(page, type, id);
+    const field = panel(page).locator(`.fields > [data-key=${key}]`).first();
+    await field.locator('.field-input input').first().fill(typed);
+    assert.match(await field.locator('[data-testid=field-message]').textContent(), message, name);
+    assert.equal(await field.locator('.field-input input').first().inputValue(), typed, `${name}: kept as typed`);
+    await page.click('[data-testid=nav-settings]');
+    await openObject(page, type, id);
+    assert.equal(await field.locator('.field-input input').first().inputValue(), typed, `${name}: kept after leaving the object`);
+    const result = await saved(page);
+    assert.equal(typeof result, 'string', `${name}: the save is stopped`);
+    assert.match(result, new RegExp(`#${id}`), name);
+    await page.click('[data-testid=undo]');
+    assert.equal(await field.locator('[data-testid=field-message]').count(), 0, `${name}: undone`);
+    assert.ok(Array.isArray(await saved(page)), `${name}: saves again`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('choices show their meanings and keep a value the file holds that is no known choice', async () => {
+  const doc = JSON.parse(EXAMPLE);
+  doc.boiler_adapters[0].boiler_model = 'mystery-9000';
+  const page = await freshPage(doc);
+  await openObject(page, 'boiler_adapters', doc.boiler_adapters[0].id);
+  const select = panel(page).locator('[data-key=boiler_model] select');
+  const unknown = await select.locator('option:has-text("mystery-9000")').getAttribute('value');
+  assert.equal(await select.inputValue(), unknown);
+  await select.selectOption({ label: 'baxi' });
+  assert.equal((await saved(page))[0].boiler_adapters[0].boiler_model, 'baxi');
+  await select.selectOption(unknown);
+  assert.equal((await saved(page))[0].boiler_adapters[0].boiler_model, 'mystery-9000', 'the unknown value can be chosen again');
+  await page.close();
+});
+
+test('undo and redo keep the object in view', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  const [a, b] = doc.boiler_adapters;
+  await openObject(page, 'boiler_adapters', a.id);
+  await input(page, 'name').fill('Котёл A');
+  await page.click(`.row[data-id="${b.id}"]`);
+  await page.click('[data-testid=undo]');
+  assert.equal(await panel(page).getAttribute('data-id'), String(b.id));
+  assert.equal((await saved(page))[0].boiler_adapters[0].name, a.name);
+  await page.click('[data-testid=redo]');
+  assert.equal(await panel(page).getAttribute('data-id'), String(b.id));
+  // An object that an undo takes away gives the view back to the one selected before it came.
+  await page.click('[data-testid=add]');
+  await page.click('[data-testid=undo]');
+  assert.equal(await panel(page).getAttribute('data-id'), String(b.id));
   await page.close();
 });
 
