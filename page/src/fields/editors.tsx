@@ -106,7 +106,7 @@ export function BooleanEditor({ value, id, onSet, readOnly }: EditorProps) {
  * The known choices with their meanings. A value the file holds that is no known choice stays in the
  * list (the loaded one as well as the current one), so it can be chosen again after trying another.
  */
-export function EnumEditor({ field, value, original, id, onSet, readOnly }: EditorProps) {
+export function EnumEditor({ field, value, original, id, onSet, readOnly, draft }: EditorProps) {
   const known = field.options ?? [];
   const extra: Option[] = [];
   for (const v of [original, value]) {
@@ -115,12 +115,20 @@ export function EnumEditor({ field, value, original, id, onSet, readOnly }: Edit
   }
   const options = [...known, ...extra];
   const index = options.findIndex((o) => deepEqual(o.value, value));
-  return (
+  const select = (
     <select id={id} disabled={readOnly} value={index >= 0 ? String(index) : ''} data-value={JSON.stringify(value ?? null)}
       onChange={(e) => { const o = options[Number((e.target as HTMLSelectElement).value)]; if (o) onSet([], o.value); }}>
       {index < 0 && <option value="" />}
       {options.map((o, i) => <option key={i} value={String(i)}>{optionLabel(o)}</option>)}
     </select>
+  );
+  if (!field.open) return select;
+  // Codes without a known meaning are typed as numbers beside the known ones.
+  return (
+    <div class="inline enum-open">
+      {select}
+      <TextValueInput field={{ ...field, kind: 'integer' }} value={value} id={`${id}-code`} onSet={onSet} readOnly={readOnly} draft={draft} />
+    </div>
   );
 }
 

@@ -109,8 +109,9 @@ export const FIELD_KINDS: Record<FieldKind, FieldKindSpec> = {
   },
   enum: {
     initial: (f) => f.options?.[0]?.value ?? null, isNone: noneIsNullOrEmpty, Editor: EnumEditor,
-    // A value the file holds that is not among the known ones is kept as it is.
-    check: () => null,
+    // A value the file holds that is not among the known ones is kept as it is; an open one takes any code.
+    check: (f, v) => (f.open ? numberCheck(true)(f, v) : null),
+    text: numberText(true),
   },
   reference: {
     // "None" is null, 0 (the text's form of it) and, where the field has one, its own none value.

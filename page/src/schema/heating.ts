@@ -76,7 +76,13 @@ export const heatingCircuits: TypeSchema = {
   type: 'heating_circuits', typeId: 16, label: 'Контуры отопления', labelEn: 'Heating circuits', group: 'heating',
   fields: [
     NAME,
-    int('type', 'Тип контура', 'Circuit type', { min: 0, required: true, hint: '1 — ГВС (датчики ГВС); больше 1 — с переключением зима/лето' }),
+    // Type 1 reads the hot-water sensors; every other type the air sensors; types above 1 switch
+    // between winter and summer.
+    enumOf('type', 'Тип контура', 'Circuit type', [
+      { value: 0, label: 'Отопление по датчикам воздуха', labelEn: 'Heating by air sensors' },
+      { value: 1, label: 'ГВС (датчики ГВС)', labelEn: 'Hot water (hot-water sensors)' },
+      { value: 2, label: 'Отопление с переключением зима/лето', labelEn: 'Heating with winter/summer switch' },
+    ], { required: true, open: true, min: 0, default: 2, hint: 'Номер типа выше 2 тоже переключает зиму и лето', hintEn: 'Type numbers above 2 also switch between winter and summer' }),
     optTemperature('water_min_temperature', 'Минимальная температура теплоносителя', 'Minimum water temperature', { nullValue: null, default: 30, below: 'water_max_temperature', hint: 'Не используется для ГВС' }),
     optTemperature('water_max_temperature', 'Максимальная температура теплоносителя', 'Maximum water temperature', { nullValue: null, default: 80, hint: 'Не используется для ГВС' }),
     fixed(optRef('air_temp_sensor', 'Датчик температуры воздуха', 'Air temperature sensor', TEMPERATURE_SENSORS)),

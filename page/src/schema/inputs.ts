@@ -3,7 +3,7 @@ import type { TypeSchema } from './types';
 import {
   NAME, POSITION, REST, SERIAL, calibrationShift, channel, colourBits, field, hysteresis, int,
   noConnectionTimeout, optRef, optTemperature, reactions, real, refList, rolConnectionLost, seconds, settingFlags,
-  settingRegister, text, ANY, fixed,
+  settingRegister, text, ANY, fixed, enumOf,
 } from './common';
 
 // Fixed reference types (see `fixed`), each named by its key: an analog input's calibration table,
@@ -27,7 +27,8 @@ export const analogInputs: TypeSchema = {
     seconds('inactive_level_timeout', 'Время удержания пассивного уровня', 'Inactive level timeout'),
     settingFlags([{ bit: 2, label: 'Пороги с точностью до 0,001 В (вход напряжения)' }], { required: true }),
     reactions('notification_list', 'Реакции на срабатывание', 'Reactions: triggered', { required: true }),
-    int('sensor_type', 'Тип датчика', 'Sensor type', { min: 0, required: true, hint: '0 — вход напряжения' }),
+    enumOf('sensor_type', 'Тип датчика', 'Sensor type', [{ value: 0, label: 'Вход напряжения', labelEn: 'Voltage input' }],
+      { required: true, open: true, min: 0, hint: 'Другие типы — по номеру', hintEn: 'Other types by their number' }),
     recoveryList,
     reactions('upper_notification_list', 'Реакции на превышение верхнего порога', 'Reactions: above upper threshold'),
     int('impulse_frequency', 'Частота импульсов', 'Impulse frequency', { min: 0, default: 1 }),

@@ -37,6 +37,7 @@ export interface FieldSchema {
   default?: unknown;      // value for a new object
   below?: string;         // key of the field of the same map whose value this one must stay below
   nonEmpty?: boolean;     // a text that must not be empty
+  open?: boolean;         // an enum whose options are the codes whose meaning is known: any whole number may be typed
 }
 export interface TypeSchema {
   type: string;           // type_name, e.g. 'heating_circuits'

@@ -211,6 +211,15 @@ test('choices show their meanings and keep a value the file holds that is no kno
   assert.equal((await saved(page))[0].boiler_adapters[0].boiler_model, 'baxi');
   await select.selectOption(unknown);
   assert.equal((await saved(page))[0].boiler_adapters[0].boiler_model, 'mystery-9000', 'the unknown value can be chosen again');
+  // A code list where only some meanings are known takes any other code typed beside it.
+  await openObject(page, 'heating_circuits', 607);
+  const type = panel(page).locator('[data-key=type] select');
+  assert.equal(await type.locator('option:checked').textContent(), 'Отопление с переключением зима/лето');
+  await panel(page).locator('[data-key=type] input').fill('5');
+  assert.equal((await saved(page))[0].heating_circuits[0].type, 5);
+  assert.match(await type.locator('option:checked').textContent(), /^5 \(нет в списке\)$/);
+  await type.selectOption({ label: 'ГВС (датчики ГВС)' });
+  assert.equal((await saved(page))[0].heating_circuits[0].type, 1);
   await page.close();
 });
 
