@@ -12,6 +12,8 @@ export class UiState {
   query = '';
   english = false;
   logOpen = true;
+  /** The key of the field to bring into view in the object shown (after a search). */
+  focus: string | null = null;
   modal: Omit<ModalProps, 'onClose'> | null = null;
   private listeners = new Set<() => void>();
 
@@ -20,7 +22,7 @@ export class UiState {
     return () => this.listeners.delete(fn);
   }
 
-  set(patch: Partial<Pick<UiState, 'view' | 'query' | 'english' | 'logOpen' | 'modal'>>): void {
+  set(patch: Partial<Pick<UiState, 'view' | 'query' | 'english' | 'logOpen' | 'modal' | 'focus'>>): void {
     Object.assign(this, patch);
     for (const fn of this.listeners) fn();
   }

@@ -53,6 +53,8 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
     : QMainWindow(parent), dialogs_(dialogs), resources_(std::move(resources)) {
   load_form_into(*this, resource_path(resources_, QStringLiteral("main.ui")));
   setWindowTitle(windowTitle() + QStringLiteral(" v1.0.3"));
+  // The editor page lays out its header and its list beside a form down to this size.
+  setMinimumSize(1024, 600);
 
   web_widget_ = form_object<QWebEngineView>("web_widget");
   auto* page = new WebPage(this);

@@ -24,8 +24,16 @@ export function App() {
   useEffect(() => {
     // Text fields keep the browser's own undo; elsewhere the keys undo document edits.
     const key = (e: KeyboardEvent) => {
-      if (!(e.ctrlKey || e.metaKey) || isEditable(e.target)) return;
+      if (!(e.ctrlKey || e.metaKey)) return;
       const k = e.key.toLowerCase();
+      if (k === 'f' || e.code === 'KeyF') {
+        const search = document.querySelector<HTMLInputElement>('[data-testid=search]');
+        search?.focus();
+        search?.select();
+        e.preventDefault();
+        return;
+      }
+      if (isEditable(e.target)) return;
       if (k === 'z' && !e.shiftKey) { store.undo(); e.preventDefault(); }
       else if (k === 'y' || (k === 'z' && e.shiftKey)) { store.redo(); e.preventDefault(); }
     };

@@ -28,26 +28,31 @@ export function Header() {
   const device = isMap(store.doc.device) ? store.doc.device : null;
   return (
     <header class="header">
-      <div class="brand">
+      <div class="brand" title={t('title')}>
         <span class="logo" aria-hidden="true">◆</span>
-        <div>
+        <div class="brand-text">
           <div class="brand-title">{t('title')}</div>
           {device && <div class="brand-sub">{[device.name, device.hardware && `HW ${String(device.hardware)}`, device.firmware && `FW ${String(device.firmware)}`].filter(Boolean).join(' · ')}</div>}
         </div>
       </div>
-      <input class="search" type="search" placeholder={t('search')} value={ui.query} data-testid="search"
+      {/* Undo and redo come before anything whose width changes, so they never move. */}
+      <div class="history">
+        <button type="button" class="btn btn-icon" title={`${t('undo')} (Ctrl+Z)`} aria-label={t('undo')} disabled={!store.canUndo} onClick={() => store.undo()} data-testid="undo">↶</button>
+        <button type="button" class="btn btn-icon" title={`${t('redo')} (Ctrl+Y)`} aria-label={t('redo')} disabled={!store.canRedo} onClick={() => store.redo()} data-testid="redo">↷</button>
+      </div>
+      <input class="search" type="search" placeholder={t('search')} title={`${t('search')} (Ctrl+F)`} value={ui.query} data-testid="search"
         onInput={(e) => ui.set({ query: (e.target as HTMLInputElement).value })} />
       <div class="header-actions">
-        <button type="button" class="btn btn-icon" title={`${t('undo')} (Ctrl+Z)`} disabled={!store.canUndo} onClick={() => store.undo()} data-testid="undo">↶</button>
-        <button type="button" class="btn btn-icon" title={`${t('redo')} (Ctrl+Y)`} disabled={!store.canRedo} onClick={() => store.redo()} data-testid="redo">↷</button>
-        <button type="button" class={`pill pill-button ${count ? 'pill-changed' : ''}`} data-testid="changed-count"
+        <button type="button" class={`pill pill-button ${count ? 'pill-changed' : ''}`} data-testid="changed-count" title={t('changed')}
           onClick={() => ui.set({ view: { kind: 'changes' }, query: '' })}>{count ? `${t('changed')}: ${count}` : t('noChanges')}</button>
-        <button type="button" class={`pill pill-button ${errors ? 'pill-error' : warnings ? 'pill-warning' : 'pill-ok'}`} data-testid="issues"
+        <button type="button" class={`pill pill-button ${errors ? 'pill-error' : warnings ? 'pill-warning' : 'pill-ok'}`} data-testid="issues" title={t('issues')}
           onClick={() => ui.set({ view: { kind: 'issues' }, query: '' })}>
           {errors ? `${t('errors')}: ${errors}` : warnings ? `${t('warnings')}: ${warnings}` : t('noIssues')}
         </button>
-        <button type="button" class="btn btn-primary" disabled={!store.loaded} onClick={applyToController} data-testid="apply">{t('apply')}</button>
-        <button type="button" class="btn btn-ghost lang" onClick={() => ui.set({ english: !ui.english })} title="Русский / English">{ui.english ? 'RU' : 'EN'}</button>
+        <button type="button" class="btn btn-primary" disabled={!store.loaded} onClick={applyToController} data-testid="apply" title={t('apply')}>
+          <span class="label-long">{t('apply')}</span><span class="label-short">{t('applyShort')}</span>
+        </button>
+        <button type="button" class="btn btn-ghost lang" onClick={() => ui.set({ english: !ui.english })} title="Русский / English" data-testid="lang">{ui.english ? 'RU' : 'EN'}</button>
       </div>
     </header>
   );

@@ -1,5 +1,6 @@
+import { useEffect, useRef } from 'preact/hooks';
 import type { TypeSchema } from '../schema';
-import { store } from '../app_state';
+import { store, ui } from '../app_state';
 import { label, t } from '../i18n';
 import { objectId, objectName } from '../model/document';
 import { objectScope } from '../model/store';
@@ -11,7 +12,19 @@ import { StatePanel } from './StatePanel';
 import { CommandPanel } from './CommandPanel';
 
 export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: number }) {
-  useSubscribe(store);
+  useSubscribe(store, ui);
+  const root = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    // A field found by a search comes into view and takes the focus.
+    const key = ui.focus;
+    if (!key || !root.current) return;
+    const el = root.current.querySelector<HTMLElement>(`.card > .fields > [data-key="${key}"]`);
+    if (!el) return;
+    el.scrollIntoView({ block: 'center' });
+    el.classList.add('flash');
+    el.querySelector<HTMLElement>('input, select, textarea, button')?.focus();
+    ui.focus = null;
+  });
   const obj = store.object(schema.type, index);
   if (!obj) return null;
   const id = objectId(obj);
@@ -25,7 +38,7 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
   const idIssues = issues.filter((i) => i.path.length === 1 && i.path[0] === 'id');
   const base = store.base.object(schema.type, id);
   return (
-    <div class="object-panel" data-testid="object-panel" data-type={schema.type} data-id={String(id)}>
+    <div class="object-panel" ref={root} data-testid="object-panel" data-type={schema.type} data-id={String(id)}>
       <div class="panel-head">
         <div>
           <div class="eyebrow">{label(schema)} · #{String(obj.id)}</div>

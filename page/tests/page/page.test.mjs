@@ -398,6 +398,67 @@ test('search finds objects by name and id across types', async () => {
   await page.close();
 });
 
+test('undo and redo stay put while the badges change; the header fits a 1024 px window in both languages', async () => {
+  const page = await freshPage();
+  const where = () => page.evaluate(() => ['undo', 'redo'].map((id) => {
+    const r = document.querySelector(`[data-testid=${id}]`).getBoundingClientRect();
+    return [r.left, r.top, r.width];
+  }));
+  const before = await where();
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'physical_output').fill('999');
+  await page.waitForSelector('[data-testid=issues].pill-error');
+  await page.waitForSelector('[data-testid=changed-count].pill-changed');
+  assert.deepEqual(await where(), before, 'badges grew');
+  await page.click('[data-testid=lang]');
+  assert.deepEqual(await where(), before, 'another language');
+  await page.click('[data-testid=lang]');
+
+  for (const width of [1024, 1400]) {
+    await page.setViewportSize({ width, height: 700 });
+    for (const english of [false, true]) {
+      if (english !== await page.evaluate(() => document.querySelector('.app').lang === 'en')) await page.click('[data-testid=lang]');
+      const faults = await page.evaluate((w) => {
+        const out = [];
+        const items = [...document.querySelectorAll('.header button, .header input')];
+        const rects = items.map((el) => el.getBoundingClientRect());
+        items.forEach((el, i) => {
+          const r = rects[i];
+          const name = el.dataset.testid || el.className;
+          if (r.width === 0) return;
+          if (r.left < 0 || r.right > w) out.push(`${name} outside the window`);
+          if (el.scrollWidth > el.clientWidth + 1) out.push(`${name} clipped`);
+          rects.forEach((o, j) => { if (j > i && o.width && r.right > o.left + 0.5 && o.right > r.left + 0.5 && r.bottom > o.top && o.bottom > r.top) out.push(`${name} overlaps ${items[j].dataset.testid || items[j].className}`); });
+        });
+        return out;
+      }, width);
+      assert.deepEqual(faults, [], `${width} px, ${english ? 'EN' : 'RU'}`);
+    }
+  }
+  await page.close();
+});
+
+test('Ctrl+F goes to the search, which finds fields by label and value and opens them', async () => {
+  const page = await freshPage();
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'name').click();
+  await page.keyboard.press('Control+f');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'search');
+  await page.keyboard.type('темпер');
+  const hits = page.locator('[data-testid=field-results] .result');
+  const keys = new Set(await hits.evaluateAll((els) => els.map((e) => e.dataset.key)));
+  for (const key of ['water_min_temperature', 'water_max_temperature', 'air_temp_sensor', 'air_alarm_temp']) assert.ok(keys.has(key), key);
+  const types = await hits.evaluateAll((els) => els.map((e) => e.textContent));
+  assert.ok(types.length >= 3);
+  await page.click('[data-testid=field-results] .result[data-key=air_alarm_temp]');
+  await page.waitForSelector('[data-testid=object-panel][data-type=heating_circuits]');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('[data-key]')?.dataset.key), 'air_alarm_temp');
+  // A value as shown: a boiler model.
+  await page.fill('[data-testid=search]', 'baxi');
+  assert.ok(await page.locator('[data-testid=field-results] .result[data-key=boiler_model]').count() > 0);
+  await page.close();
+});
+
 test('the log shows the texts as they came, with the time, and clears', async () => {
   const page = await freshPage();
   const text = 'SEND TEXT MESSAGE: "кавычки" \\ <b>не разметка</b>';
