@@ -21,7 +21,7 @@ declare global {
 export function connectHandler(): void {
   const transport = window.qt?.webChannelTransport;
   if (!transport || !window.QWebChannel) {
-    messages.add('Страница открыта вне программы: команды не отправляются');
+    messages.add(t('jOutside'));
     return;
   }
   new window.QWebChannel(transport, (channel) => {

@@ -4,15 +4,19 @@ import { validate, saveErrorText } from './model/validation';
 import { TYPES } from './schema';
 import { objectsOf } from './model/document';
 import { live, messages, store, ui } from './app_state';
-import { tf } from './i18n';
+import { t, tf } from './i18n';
+import { failureWords } from './command_texts';
 
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
   if (!isMap(value)) {
-    messages.add('Получена конфигурация неверного вида', 'error');
+    messages.add(t('jBadConfig'), 'error');
     return;
   }
   store.load(value as Doc);
+  const count = TYPES.reduce((n, ty) => n + objectsOf(store.doc, ty.type).length, 0);
+  const device = isMap(store.doc.device) ? [store.doc.device.name, store.doc.device.firmware].filter((x) => typeof x === 'string' && x).join(' ') : '';
+  messages.add(tf('jLoaded', count, device ? ` (${device})` : ''));
   const first = TYPES.find((t) => objectsOf(store.doc, t.type).length > 0);
   if (ui.view.kind === 'type' && objectsOf(store.doc, ui.view.type).length > 0) {
     store.selectAt(ui.view.type, 0);
@@ -27,11 +31,13 @@ export function loadConfig(doc: unknown): void {
 /** [document, commands to follow the save], or the Russian text of what stops the save. */
 export function saveConfig(): [Doc, unknown[]] | string {
   try {
-    const text = saveErrorText(validate(store.doc, store.base, store.drafts.values()));
+    const issues = validate(store.doc, store.base, store.drafts.values());
+    const text = saveErrorText(issues);
     if (text) {
-      messages.add(text, 'error');
+      messages.add(tf('jSaveStopped', issues.filter((i) => i.severity === 'error').length), 'error', text);
       return text;
     }
+    messages.add(t('jSaveGiven'));
     return [store.doc, []];
   } catch (e) {
     return tf('vPrepareFailed', String(e));
@@ -42,8 +48,11 @@ export function loadState(map: unknown): void {
   live.update(map);
 }
 
+/** A failure from the program: said in words where its step is known, with its own text beside. */
 export function logMessage(text: unknown): void {
-  messages.add(typeof text === 'string' ? text : JSON.stringify(text), 'error');
+  const s = typeof text === 'string' ? text : JSON.stringify(text);
+  const words = failureWords(s);
+  messages.add(words ? words[ui.english ? 1 : 0] : s, 'error', words ? s : undefined);
 }
 
 declare global {

@@ -1,5 +1,6 @@
 // Messages for the page's log: failures the utility reports and what the page itself did.
-export interface LogEntry { time: Date; text: string; level: 'info' | 'error' }
+/** One line of the journal: what happened, and for a failure the technical text as it came. */
+export interface LogEntry { time: Date; text: string; level: 'info' | 'error'; detail?: string }
 
 export class MessageLog {
   entries: LogEntry[] = [];
@@ -11,8 +12,9 @@ export class MessageLog {
     return () => this.listeners.delete(fn);
   }
 
-  add(text: string, level: LogEntry['level'] = 'info'): void {
-    const next = [...this.entries, { time: new Date(), text, level }];
+  add(text: string, level: LogEntry['level'] = 'info', detail?: string): void {
+    const entry: LogEntry = detail === undefined ? { time: new Date(), text, level } : { time: new Date(), text, level, detail };
+    const next = [...this.entries, entry];
     this.entries = next.length > MessageLog.LIMIT ? next.slice(next.length - MessageLog.LIMIT) : next;
     for (const fn of this.listeners) fn();
   }
@@ -23,7 +25,7 @@ export class MessageLog {
   }
 
   text(): string {
-    return this.entries.map((e) => `${timeOf(e.time)} ${e.text}`).join('\n');
+    return this.entries.map((e) => `${timeOf(e.time)} ${e.text}${e.detail !== undefined ? ` (${e.detail})` : ''}`).join('\n');
   }
 }
 

@@ -25,7 +25,7 @@ export const COMMANDS: CommandSchema[] = [
     name: 'SelectHeatingModeForCircuit', label: 'Выбрать режим для контура',
     args: [{ key: 'mode_id', label: 'Режим отопления', kind: 'reference', targets: ['heating_modes'], required: true }],
   },
-  { name: 'RemoveObject', label: 'Удалить объект в контроллере', args: [], confirm: 'Удалить объект из конфигурации контроллера?' },
+  { name: 'RemoveObject', label: 'Удалить объект в контроллере', args: [] },
   { name: 'AddFob', label: 'Добавить брелок', args: [{ key: 'name', label: 'Название брелока', kind: 'text', required: true }] },
   { name: 'AllowFobButtonsAdd', label: 'Разрешить добавление кнопок брелока', args: [allow('Разрешить')] },
   { name: 'AllowSensors433Add', label: 'Разрешить добавление датчиков 433 МГц', args: [allow('Разрешить')] },
@@ -36,7 +36,7 @@ export const COMMANDS: CommandSchema[] = [
       { key: 'value', label: 'Значение (для состояний кроме 0 и 1)', kind: 'integer' },
     ],
   },
-  { name: 'RestartDevice', label: 'Перезагрузить контроллер', args: [], confirm: 'Перезагрузить контроллер? Связь прервётся на время перезагрузки.' },
+  { name: 'RestartDevice', label: 'Перезагрузить контроллер', args: [] },
   {
     name: 'StartStopCalibration', label: 'Калибровка',
     args: [{ key: 'toStart', label: 'Начать калибровку', kind: 'boolean', required: true }],
@@ -66,7 +66,7 @@ export const COMMANDS: CommandSchema[] = [
     name: 'ChangeAnalogOutputValue', label: 'Задать значение выхода',
     args: [{ key: 'value', label: 'Значение', kind: 'real', required: true }],
   },
-  { name: 'ClearRadioModule', label: 'Очистить радиомодуль', args: [], confirm: 'Удалить из радиомодуля все привязанные радиоустройства?' },
+  { name: 'ClearRadioModule', label: 'Очистить радиомодуль', args: [] },
 ];
 
 /** Commands that concern the whole controller rather than one object. */

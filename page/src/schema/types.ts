@@ -59,5 +59,5 @@ export interface CommandArg {
   hint?: string;             // short Russian help text
   hintEn?: string;
 }
-export interface CommandSchema { name: string; label: string; labelEn?: string; args: CommandArg[]; confirm?: string; switches?: boolean /* switches equipment: asks first */ }
+export interface CommandSchema { name: string; label: string; labelEn?: string; args: CommandArg[] }
 export interface StateField { key: string; label: string; labelEn?: string; unit?: string; bits?: Bit[]; options?: Option[] }

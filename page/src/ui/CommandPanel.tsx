@@ -1,10 +1,12 @@
 // Commands to the controller for one object (or for the whole controller), each with its small form.
+// Those that switch equipment ask first, naming the object; every one goes into the journal.
 import { useState } from 'preact/hooks';
 import { commandByName, OBJECT_COMMANDS, type CommandArg, type CommandSchema, type FieldSchema, type TypeSchema } from '../schema';
-import { messages, ui } from '../app_state';
-import { t } from '../i18n';
+import { messages, store, ui } from '../app_state';
+import { label, t, tf } from '../i18n';
 import type { Json, JsonMap } from '../model/json';
 import { sendCommand } from '../bridge';
+import { commandLine, confirmQuestion } from '../command_texts';
 import { FieldEditor, initialValue } from './FieldEditor';
 
 function argField(a: CommandArg): FieldSchema {
@@ -18,26 +20,38 @@ function startArgs(cmd: CommandSchema): JsonMap {
 }
 
 export function send(cmd: CommandSchema, id: number, args: JsonMap): void {
+  const line = commandLine(cmd, id, args, store.doc);
   const go = () => {
-    if (sendCommand(id, cmd.name, args)) messages.add(`Команда «${cmd.label}» отправлена (объект #${id})`);
+    if (sendCommand(id, cmd.name, args)) messages.add(tf('jSent', line));
+    else messages.add(tf('jNotSent', line), 'error');
   };
-  if (cmd.confirm) ui.set({ modal: { title: cmd.label, children: <p>{cmd.confirm}</p>, confirmLabel: t('send'), danger: true, onConfirm: go } });
-  else go();
+  const question = confirmQuestion(cmd, id, args, store.doc);
+  if (!question) {
+    go();
+    return;
+  }
+  ui.set({
+    modal: {
+      title: label(cmd), children: <p data-testid="confirm-text">{question}</p>, confirmLabel: t('send'), danger: true, onConfirm: go,
+      onCancel: () => messages.add(tf('jCancelled', line)),
+    },
+  });
 }
 
 function CommandForm({ cmd, id }: { cmd: CommandSchema; id: number }) {
   const [args, setArgs] = useState<JsonMap>(() => startArgs(cmd));
+  const asks = confirmQuestion(cmd, id, args, store.doc) !== null;
   return (
     <form class="command-form" data-command={cmd.name} onSubmit={(e) => { e.preventDefault(); send(cmd, id, args); }}>
-      <div class="command-title">{cmd.label}</div>
+      <div class="command-title">{label(cmd)}</div>
       {cmd.args.map((a) => (
         <label key={a.key} class="command-arg">
-          <span>{a.label}</span>
+          <span>{label(a)}</span>
           <FieldEditor field={argField(a)} value={args[a.key]} id={`cmd-${cmd.name}-${a.key}`}
             onSet={(p, v) => { if (p.length === 0) setArgs({ ...args, [a.key]: v ?? null }); }} />
         </label>
       ))}
-      <button type="submit" class={`btn btn-small ${cmd.confirm ? 'btn-danger-outline' : ''}`}>{t('send')}</button>
+      <button type="submit" class={`btn btn-small ${asks ? 'btn-danger-outline' : ''}`}>{t('send')}</button>
     </form>
   );
 }

@@ -34,7 +34,12 @@ export function LogPanel() {
       </div>
       {ui.logOpen && messages.entries.length > 0 && (
         <ol class="log-lines" ref={list}>
-          {messages.entries.map((e, i) => <li key={i} class={`log-${e.level}`}><time>{timeOf(e.time)}</time><span>{e.text}</span></li>)}
+          {messages.entries.map((e, i) => (
+            <li key={i} class={`log-${e.level}`}>
+              <time>{timeOf(e.time)}</time><span class="log-text">{e.text}</span>
+              {e.detail !== undefined && <span class="log-detail">{e.detail}</span>}
+            </li>
+          ))}
         </ol>
       )}
     </section>

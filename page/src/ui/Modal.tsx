@@ -9,10 +9,12 @@ export interface ModalProps {
   confirmLabel?: string;
   danger?: boolean;
   onConfirm?: () => void;
+  onCancel?: () => void;   // closed without confirming
   onClose: () => void;
 }
 
-export function Modal({ title, children, confirmLabel, danger, onConfirm, onClose }: ModalProps) {
+export function Modal({ title, children, confirmLabel, danger, onConfirm, onCancel, onClose: close }: ModalProps) {
+  const onClose = () => { onCancel?.(); close(); };
   useEffect(() => {
     const key = (e: KeyboardEvent) => { if (e.key === 'Escape') onClose(); };
     window.addEventListener('keydown', key);
@@ -27,7 +29,7 @@ export function Modal({ title, children, confirmLabel, danger, onConfirm, onClos
           <button type="button" class="btn" onClick={onClose}>{onConfirm ? t('cancel') : t('close')}</button>
           {onConfirm && (
             <button type="button" class={`btn ${danger ? 'btn-danger' : 'btn-primary'}`} data-testid="modal-confirm"
-              onClick={() => { onConfirm(); onClose(); }}>
+              onClick={() => { onConfirm(); close(); }}>
               {confirmLabel ?? t('confirm')}
             </button>
           )}

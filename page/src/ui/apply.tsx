@@ -1,6 +1,6 @@
 // Sends the edited objects to the controller at once, with the next change counter.
 import { store, ui, messages } from '../app_state';
-import { t } from '../i18n';
+import { t, tf } from '../i18n';
 import { afterObjectsApplied, changeSet, nextCounter } from '../model/changes';
 import { setIn } from '../model/document';
 import { validate, saveErrorText, describeObject } from '../model/validation';
@@ -43,9 +43,12 @@ export function applyToController(): void {
         </div>
       ),
       onConfirm: () => {
-        if (!removeObjects(changes.removed.map((r) => r.id))) return;
+        if (!removeObjects(changes.removed.map((r) => r.id))) {
+          messages.add(t('jApplyFailed'), 'error');
+          return;
+        }
         changeObjects(changes.changed, counter.packed);
-        messages.add(`В контроллер отправлено объектов: ${changes.changed.length}, удалено: ${changes.removed.length}; счётчик ${counter.value}`);
+        messages.add(tf('jApplied', changes.changed.length, changes.removed.length, counter.value));
         const counters = store.doc.counters && typeof store.doc.counters === 'object' ? store.doc.counters : {};
         const doc = setIn({ ...store.doc, counters }, ['counters', counter.author], counter.value);
         store.commit(doc);

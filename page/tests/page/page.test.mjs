@@ -343,6 +343,48 @@ test('commands go to the handler with the object id and their arguments; dangero
   await page.close();
 });
 
+test('commands that switch equipment ask first, naming the object; the journal keeps every action with its outcome', async () => {
+  const page = await freshPage();
+  const journal = () => page.locator('.log-lines li .log-text').allTextContents();
+  await openObject(page, 'relay_controls', 603);
+  const test = page.locator('form[data-command=SetTestPumpOrRelay]');
+  await test.locator('input[type=checkbox]').nth(0).check();
+  await test.locator('input[type=checkbox]').nth(1).check();
+  await test.locator('button[type=submit]').click();
+  assert.equal(await page.textContent('[data-testid=confirm-text]'), 'Включить реле «Реле котла» (#603) в режиме теста?');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await calls(page), [], 'nothing sent when not confirmed');
+  assert.match((await journal()).at(-1), /Тест выхода .*→ «Реле котла» #603: отменено/);
+  await test.locator('button[type=submit]').click();
+  await page.click('[data-testid=modal-confirm]');
+  assert.deepEqual(await calls(page), [['sendCommand', [[603, 'SetTestPumpOrRelay', { isTest: true, isOn: true }]]]]);
+  assert.match((await journal()).at(-1), /→ «Реле котла» #603: отправлено$/);
+
+  const questions = [
+    ['pumps', 610, 'SetTestPumpOrRelay', 'Вернуть насос «Насос отопления» (#610) в обычный режим работы?'],
+    ['threeway_taps', 605, 'SetTestTap', 'Вернуть кран «Трёхходовой кран» (#605) в обычный режим работы?'],
+    ['analog_outputs', 710, 'ChangeAnalogOutputValue', 'Установить значение 0 на выход «Клапан смесителя» (#710)?'],
+    ['scenarios', 423, 'RunScenario', 'Запустить сценарий «Утро» (#423)?'],
+    ['radiomodules', 712, 'ClearRadioModule', 'Очистить радиомодуль «Радиомодуль» (#712): удалить все привязанные к нему радиоустройства?'],
+    ['guard_indicators', 13, 'RemoveObject', 'Удалить объект «Индикатор охраны» (#13) из конфигурации контроллера?'],
+  ];
+  for (const [type, id, command, question] of questions) {
+    await openObject(page, type, id);
+    await page.locator(`form[data-command=${command}] button[type=submit]`).click();
+    assert.equal(await page.textContent('[data-testid=confirm-text]'), question, command);
+    await page.keyboard.press('Escape');
+  }
+
+  await openObject(page, 'heating_circuits', 607);
+  const temperature = page.locator('form[data-command=TargetTemperature]');
+  await temperature.locator('input').fill('23');
+  await temperature.locator('button[type=submit]').click();
+  assert.equal(await page.locator('[data-testid=confirm-text]').count(), 0, 'a set point switches nothing: sent at once');
+  assert.equal((await journal()).at(-1), 'Задать целевую температуру 23 °C → «Радиаторы» #607: отправлено');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('apply sends removals, then the changed objects with the next counter', async () => {
   const page = await freshPage();
   const doc = JSON.parse(EXAMPLE);
@@ -463,7 +505,8 @@ test('the log shows the texts as they came, with the time, and clears', async ()
   const page = await freshPage();
   const text = 'SEND TEXT MESSAGE: "кавычки" \\ <b>не разметка</b>';
   await page.evaluate((t) => window.logMessage(t), text);
-  assert.equal(await page.textContent('.log-lines li.log-error span'), text);
+  assert.equal(await page.textContent('.log-lines li.log-error .log-text'), 'Не удалось отправить сообщение контроллеру');
+  assert.equal(await page.textContent('.log-lines li.log-error .log-detail'), text, 'the technical text as it came, beside');
   assert.equal(await page.locator('.log-lines b').count(), 0);
   assert.match(await page.textContent('.log-lines li.log-error time'), /^\d\d:\d\d:\d\d$/);
   await page.click('[data-testid=log-clear]');
