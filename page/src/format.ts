@@ -3,7 +3,7 @@ import { STATE_FIELDS, type FieldSchema, type StateField, type TypeSchema } from
 import { isMap, type Doc, type Json, type JsonMap } from './model/json';
 import { objectId, objectName } from './model/document';
 import { resolve } from './model/index';
-import { isEnglish, t } from './i18n';
+import { label, t, unitLabel } from './i18n';
 
 export function formatNumber(n: number): string {
   return Number.isInteger(n) ? String(n) : String(Math.round(n * 1000) / 1000);
@@ -30,14 +30,14 @@ export function formatValue(field: FieldSchema, value: Json | undefined, doc: Do
       return value ? t('yes') : t('no');
     case 'enum': {
       const o = field.options?.find((x) => x.value === value);
-      return o ? o.label : String(value);
+      return o ? label(o) : String(value);
     }
     case 'reference':
       return refText(doc, value, field);
     case 'reference_list':
       return Array.isArray(value) ? value.map((v) => refText(doc, v, field)).join(', ') : JSON.stringify(value);
     case 'integer': case 'real':
-      return typeof value === 'number' ? `${formatNumber(value)}${field.unit ? ` ${field.unit}` : ''}` : String(value);
+      return typeof value === 'number' ? `${formatNumber(value)}${field.unit ? ` ${unitLabel(field.unit)}` : ''}` : String(value);
     case 'object':
       if (isMap(value)) {
         if (typeof value.value === 'string') return value.value;
@@ -45,7 +45,7 @@ export function formatValue(field: FieldSchema, value: Json | undefined, doc: Do
       }
       return JSON.stringify(value);
     case 'object_list':
-      return Array.isArray(value) ? `${value.length} ${isEnglish() ? 'items' : 'шт.'}` : JSON.stringify(value);
+      return Array.isArray(value) ? `${value.length} ${t('pieces')}` : JSON.stringify(value);
     default:
       if (typeof value === 'string') return value;
       if (Array.isArray(value) && value.every((v) => typeof v !== 'object')) return value.join(', ');
@@ -57,15 +57,15 @@ export function formatStateValue(field: StateField | undefined, value: Json): st
   if (value === null) return '—';
   if (field?.options) {
     const o = field.options.find((x) => x.value === value);
-    if (o) return o.label;
+    if (o) return label(o);
   }
   if (typeof value === 'boolean') return value ? t('yes') : t('no');
   if (typeof value === 'number') {
     if (field?.bits) {
-      const on = field.bits.filter((b) => (Math.trunc(value) >> b.bit) & 1).map((b) => b.label);
+      const on = field.bits.filter((b) => (Math.trunc(value) >> b.bit) & 1).map((b) => label(b));
       return on.length ? `${value} (${on.join(', ')})` : String(value);
     }
-    return `${formatNumber(value)}${field?.unit ? ` ${field.unit}` : ''}`;
+    return `${formatNumber(value)}${field?.unit ? ` ${unitLabel(field.unit)}` : ''}`;
   }
   if (typeof value === 'string') return value;
   return JSON.stringify(value);
@@ -77,7 +77,8 @@ export function stateBadge(type: TypeSchema, record: JsonMap | undefined): { tex
   const fields = STATE_FIELDS[type.stateKind] ?? [];
   const alarm = ['no_connection', 'no_adapter_connection', 'no_boiler_connection', 'boiler_fail']
     .some((k) => record[k] === true || (isMap(record.status) && record.status[k] === true));
-  if (record.sensor_ok === false) return { text: '⚠ ' + (fields.find((f) => f.key === 'sensor_ok')?.label ?? 'fault'), tone: 'alarm' };
+  const okField = fields.find((f) => f.key === 'sensor_ok');
+  if (record.sensor_ok === false) return { text: '⚠ ' + (okField ? label(okField) : 'fault'), tone: 'alarm' };
   const withUnit = fields.find((f) => f.unit && typeof record[f.key] === 'number');
   const first = withUnit ?? fields.find((f) => f.key in record && typeof record[f.key] !== 'object');
   const key = first?.key ?? Object.keys(record).find((k) => typeof record[k] !== 'object');

@@ -1,4 +1,6 @@
 // Texts of the page in Russian, with English for technicians who prefer it.
+import { ENGLISH } from './i18n_en';
+
 const TEXTS = {
   title: ['Конфигурация контроллера', 'Controller configuration'],
   noConfig: ['Конфигурация не загружена. Откройте файл или прочитайте её из контроллера.', 'No configuration loaded. Open a file or read it from the controller.'],
@@ -76,6 +78,9 @@ const TEXTS = {
   noIssues: ['Ошибок нет', 'No problems'],
   close: ['Закрыть', 'Close'],
   yes: ['да', 'yes'],
+  objectTypes: ['Типы объектов', 'Object types'],
+  switchLanguage: ['Переключить на английский (English)', 'Switch to Russian'],
+  pieces: ['шт.', 'items'],
   no: ['нет', 'no'],
   // What is wrong with a value: the end of a sentence about the field. {0}, {1}... are filled in.
   vRequired: ['обязательное значение не задано', 'a required value is not set'],
@@ -120,9 +125,10 @@ export const tf = (key: TextKey, ...args: (string | number)[]): string =>
   t(key).replace(/\{(\d)\}/g, (_, i: string) => String(args[Number(i)] ?? ''));
 /** A number as the language writes it: a decimal comma in Russian. */
 export const num = (n: number): string => (english ? String(n) : String(n).replace('.', ','));
-export const label = (x: { label: string; labelEn?: string }): string => (english && x.labelEn ? x.labelEn : x.label);
+export const label = (x: { label: string; labelEn?: string }): string => (english ? x.labelEn ?? ENGLISH[x.label] ?? x.label : x.label);
 export const optionLabel = label;
-export const hintOf = (x: { hint?: string; hintEn?: string }): string | undefined => (english ? x.hintEn ?? x.hint : x.hint);
+export const hintOf = (x: { hint?: string; hintEn?: string }): string | undefined =>
+  (english && x.hint ? x.hintEn ?? ENGLISH[x.hint] ?? x.hint : x.hint);
 
 // Units as the field tables write them (in Russian) and in English.
 const UNITS: Record<string, string> = {

@@ -97,9 +97,10 @@ export const rolConnectionLost = (extra: Extra = {}): FieldSchema =>
   reactions('rol_connection_lost', 'Реакции на потерю связи', 'Reactions: connection lost', { required: true, ...extra });
 
 /** Bits 0..6 of a weekday register: Monday first. */
-export const WEEKDAY_BITS: Bit[] = ['Пн', 'Вт', 'Ср', 'Чт', 'Пт', 'Сб', 'Вс'].map((label, bit) => ({ bit, label }));
+const WEEKDAYS_EN = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];
+export const WEEKDAY_BITS: Bit[] = ['Пн', 'Вт', 'Ср', 'Чт', 'Пт', 'Сб', 'Вс'].map((label, bit) => ({ bit, label, labelEn: WEEKDAYS_EN[bit] }));
 export const colourBits = (count: number, first: number): Bit[] =>
-  Array.from({ length: count }, (_, i) => ({ bit: first + i, label: `Цвет, бит ${i}` }));
+  Array.from({ length: count }, (_, i) => ({ bit: first + i, label: `Цвет, бит ${i}`, labelEn: `Colour, bit ${i}` }));
 
 /** A timetable switch with the days and the time of day (minutes after midnight). */
 export const timetable = (required: boolean): FieldSchema =>

@@ -69,8 +69,8 @@ export const OPENTHERM_FLAGS: Record<string, Option[]> = { s: STATUS_FLAGS, ff: 
 const LIST_FLAGS: Record<string, Option[]> = { s: STATUS_FLAGS, rof: OVERRIDE_FLAGS };
 
 /** Readable fields of the `ot` map of a boiler adapter's state. */
-export const OPENTHERM_STATE_FIELDS: StateField[] = OPENTHERM_ITEMS.map(({ varname, label, unit }) => {
-  const item: StateField = { key: varname, label };
+export const OPENTHERM_STATE_FIELDS: StateField[] = OPENTHERM_ITEMS.map(({ varname, label, name, unit }) => {
+  const item: StateField = { key: varname, label, labelEn: name };
   if (unit) item.unit = unit;
   const options = LIST_FLAGS[varname];
   if (options) item.options = options;

@@ -52,7 +52,7 @@ export const SETTINGS_FIELDS: FieldSchema[] = [
   field('port_rs485', 'Порт RS-485', 'RS-485 port', 'object', {
     fields: [
       int('setting_register', 'Регистр настроек', 'Setting register', { min: 0 }),
-      enumOf('speed', 'Скорость', 'Speed', [1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200].map((v) => ({ value: v, label: `${v} бит/с` })), { default: 115200 }),
+      enumOf('speed', 'Скорость', 'Speed', [1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200].map((v) => ({ value: v, label: `${v} бит/с`, labelEn: `${v} bit/s` })), { default: 115200 }),
       enumOf('stop_byte_count', 'Стоповых битов', 'Stop bits', [{ value: 1, label: '1' }, { value: 2, label: '2' }], { default: 1 }),
       int('parity_check', 'Контроль чётности', 'Parity check', { min: 0, hint: '0 — без контроля' }),
     ],

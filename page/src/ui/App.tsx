@@ -21,6 +21,7 @@ function isEditable(target: EventTarget | null): boolean {
 export function App() {
   useSubscribe(ui, store);
   setEnglish(ui.english);
+  document.title = t('title');
   useEffect(() => {
     // Text fields keep the browser's own undo; elsewhere the keys undo document edits.
     const key = (e: KeyboardEvent) => {

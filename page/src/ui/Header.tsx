@@ -52,7 +52,7 @@ export function Header() {
         <button type="button" class="btn btn-primary" disabled={!store.loaded} onClick={applyToController} data-testid="apply" title={t('apply')}>
           <span class="label-long">{t('apply')}</span><span class="label-short">{t('applyShort')}</span>
         </button>
-        <button type="button" class="btn btn-ghost lang" onClick={() => ui.set({ english: !ui.english })} title="Русский / English" data-testid="lang">{ui.english ? 'RU' : 'EN'}</button>
+        <button type="button" class="btn btn-ghost lang" onClick={() => ui.set({ english: !ui.english })} title={t('switchLanguage')} data-testid="lang">{ui.english ? 'RU' : 'EN'}</button>
       </div>
     </header>
   );

@@ -13,7 +13,7 @@ export function Sidebar() {
   };
   const unknown = Array.isArray(store.doc.unknown) ? store.doc.unknown.length : 0;
   return (
-    <nav class="sidebar" aria-label="Типы объектов">
+    <nav class="sidebar" aria-label={t('objectTypes')}>
       {GROUPS.map((g) => (
         <section class="nav-group" key={g.id}>
           <h3>{label(g)}</h3>

@@ -1,6 +1,6 @@
 import { STATE_FIELDS, type StateField } from '../schema';
 import { live } from '../app_state';
-import { t } from '../i18n';
+import { label, t } from '../i18n';
 import { timeOf } from '../model/log';
 import { isMap, type Json, type JsonMap } from '../model/json';
 import { formatStateValue } from '../format';
@@ -16,7 +16,7 @@ function Rows({ kind, record }: { kind: string; record: JsonMap }) {
         const v: Json = record[k];
         return (
           <div class={`state-row ${isMap(v) ? 'state-nested' : ''}`} key={k}>
-            <dt>{f?.label ?? k}</dt>
+            <dt>{f ? label(f) : k}</dt>
             <dd>{isMap(v) ? <Rows kind={`${kind}.${k}`} record={v} /> : formatStateValue(f, v)}</dd>
           </div>
         );
