@@ -147,6 +147,13 @@ export function validate(doc: Doc, base: Baseline, drafts: Iterable<Draft> = [])
       if (isMap(o)) issues.push(...objectIssues(ty, o, i, doc, base, pending));
     });
   }
+  issues.push(...settingIssues(doc, base, pending));
+  return issues;
+}
+
+/** The faults of the device settings and what was typed into them. */
+export function settingIssues(doc: Doc, base: Baseline, drafts: Iterable<Draft> = []): Issue[] {
+  const issues: Issue[] = [];
   const where = t('settings');
   const add = (severity: Severity, path: (string | number)[], fault: string) =>
     issues.push({ severity, type: null, index: -1, id: null, path, fault, message: `${where}: ${tf('vField', fieldPathLabel(SETTINGS_FIELDS, path), fault)}` });
@@ -156,7 +163,7 @@ export function validate(doc: Doc, base: Baseline, drafts: Iterable<Draft> = [])
     if (!fault) return;
     add(fault.warning || deepEqual(getPath(base.doc, path), present ? value : undefined) ? 'warning' : 'error', path, fault.text);
   });
-  for (const d of pending) if (d.scope === SETTINGS_SCOPE) add('error', d.path, draftFault(SETTINGS_FIELDS, d));
+  for (const d of drafts) if (d.scope === SETTINGS_SCOPE) add('error', d.path, draftFault(SETTINGS_FIELDS, d));
   return issues;
 }
 

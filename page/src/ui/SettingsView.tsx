@@ -6,12 +6,11 @@ import { TYPE_NAMES } from '../model/document';
 import { useSubscribe } from './hooks';
 import { FaultsContext, FieldsForm, type FieldFaults } from './FieldEditor';
 import { SETTINGS_SCOPE } from '../model/store';
-import { validate } from '../model/validation';
+import { settingIssues } from '../model/validation';
 
 function settingFaults(): FieldFaults {
   const out = new Map<string, { severity: 'error' | 'warning'; text: string }>();
-  for (const i of validate(store.doc, store.base, store.drafts.values())) {
-    if (i.type !== null) continue;
+  for (const i of settingIssues(store.doc, store.base, store.drafts.values())) {
     const key = i.path.join('.');
     if (out.get(key)?.severity !== 'error') out.set(key, { severity: i.severity, text: i.fault });
   }
