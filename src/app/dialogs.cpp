@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,21 +9,35 @@
 namespace velk::app {
 
 QString QtDialogs::open_file_name(QWidget* parent) {
-  return QFileDialog::getOpenFileName(parent);
+  const QString path = QFileDialog::getOpenFileName(parent, QString(), last_folder_);
+  if (!path.isEmpty()) last_folder_ = QFileInfo(path).absolutePath();
+  return path;
 }
 
-QString QtDialogs::save_file_name(QWidget* parent) {
+QString QtDialogs::save_file_name(QWidget* parent, const QString& proposed_name) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (!last_folder_.isEmpty()) dialog.setDirectory(last_folder_);
+  if (!proposed_name.isEmpty()) dialog.selectFile(proposed_name);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
-  return files.isEmpty() ? QString() : files.first();
+  if (files.isEmpty()) return {};
+  last_folder_ = QFileInfo(files.first()).absolutePath();
+  return files.first();
 }
 
 void QtDialogs::show_message(QWidget* parent, const QString& caption, const QString& text) {
   QMessageBox::about(parent, caption, text);
+}
+
+void QtDialogs::show_message(QWidget* parent, const QString& caption, const QString& text,
+                             const QString& informative, const QString& detailed) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+  if (!informative.isEmpty()) box.setInformativeText(informative);
+  if (!detailed.isEmpty()) box.setDetailedText(detailed);
+  box.exec();
 }
 
 QString QtDialogs::open_firmware_name(QWidget* parent) {

@@ -12,12 +12,17 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
 
-  // The platform's open-file dialog without caption, filter or start folder; empty when cancelled.
+  // The platform's open-file dialog without caption or filter; empty when cancelled.
   virtual QString open_file_name(QWidget* parent) = 0;
-  // A save-file dialog with the default suffix "txt" and no filter; empty when cancelled.
-  virtual QString save_file_name(QWidget* parent) = 0;
+  // A save-file dialog with the default suffix "txt" and no filter, proposing the file name; empty when
+  // cancelled.
+  virtual QString save_file_name(QWidget* parent, const QString& proposed_name) = 0;
   // A message box of the "about" kind: a text and a single OK button.
   virtual void show_message(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A message box with a text, a line under it (none when empty) and a detailed text behind a button
+  // (none when empty).
+  virtual void show_message(QWidget* parent, const QString& caption, const QString& text,
+                            const QString& informative, const QString& detailed) = 0;
   // The open-file dialog for one existing firmware image ("Firmware (*.enc)"); empty when cancelled.
   virtual QString open_firmware_name(QWidget* parent) = 0;
   // A question with the buttons Yes and No, Yes being the default; true for Yes.
@@ -29,15 +34,21 @@ class Dialogs {
 };
 
 // The real dialogs.
+// Both file dialogs start in the folder last chosen in either of them, for as long as the program runs.
 class QtDialogs : public Dialogs {
  public:
   QString open_file_name(QWidget* parent) override;
-  QString save_file_name(QWidget* parent) override;
+  QString save_file_name(QWidget* parent, const QString& proposed_name) override;
   void show_message(QWidget* parent, const QString& caption, const QString& text) override;
+  void show_message(QWidget* parent, const QString& caption, const QString& text, const QString& informative,
+                    const QString& detailed) override;
   QString open_firmware_name(QWidget* parent) override;
   bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text) override;
   std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                   const QString& prefill, bool masked) override;
+
+ private:
+  QString last_folder_;
 };
 
 }  // namespace velk::app

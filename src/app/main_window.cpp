@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -125,6 +128,7 @@ void MainWindow::loadConfigBtnClicked() {
   const QString path = dialogs_.open_file_name(this);
   if (path.isEmpty()) return;
   qInfo("%s", qUtf8Printable(path));
+  save_name_ = QFileInfo(path).fileName();
   std::string text;
   try {
     text = config_text_of_file(read_whole_file(path));
@@ -141,10 +145,12 @@ void MainWindow::passConfigInJS(const QString& content) {
   Json document;
   try {
     document = parser::config_dict_from_text(content.toStdString()).document;
-  } catch (const std::exception&) {
-    // The failure's text quotes the line, which may hold a password: it stays out of the log.
+  } catch (const std::exception& e) {
+    // The failure's text quotes the line, which may hold a password: it stays out of the log, and
+    // goes only to the technician, behind the box's details.
     qInfo("configuration text not converted");
-    showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);
+    dialogs_.show_message(this, ERROR_CAPTION, CONFIG_UNREADABLE, QString(),
+                          QString::fromStdString(e.what()));
     return;
   }
   run_script(load_config_script(document));
@@ -177,11 +183,14 @@ void MainWindow::saveConfig2File(const Json& result) {
   const std::optional<QByteArray> converted = config_bytes_of(result[0]);
   if (!converted) return;
   const QByteArray& bytes = *converted;
-  const QString path = dialogs_.save_file_name(this);
+  const QString path = dialogs_.save_file_name(this, save_name_);
   if (path.isEmpty()) return;
   qInfo("saving the configuration to %s: %lld bytes", qUtf8Printable(path),
         static_cast<long long>(bytes.size()));
-  if (written_or_said_why(path, bytes)) showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"));
+  if (!written_or_said_why(path, bytes)) return;
+  save_name_ = QFileInfo(path).fileName();
+  dialogs_.show_message(this, CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"),
+                        QDir::toNativeSeparators(path), QString());
 }
 
 bool MainWindow::written_or_said_why(const QString& path, const QByteArray& bytes) {

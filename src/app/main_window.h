@@ -50,6 +50,8 @@ class MainWindow : public QMainWindow {
   device::MyWorker& worker() const { return *worker_; }
   // The selected port entry ("name#serial"), empty when none; read by the worker's jobs.
   QString port() const;
+  // The file name the save dialogs propose: the opened file's, or the controller's serial and the date.
+  const QString& save_name() const { return save_name_; }
   const QStringList& all_velk_ports() const { return all_velk_ports_; }
   QTimer& poll_timer() { return timer_; }
 
@@ -122,6 +124,7 @@ class MainWindow : public QMainWindow {
   JsHandler* js_handler_ = nullptr;
   QWebChannel* channel_ = nullptr;
   std::optional<Json> config_;
+  QString save_name_;
   std::optional<state::StateIndex> state_index_;  // of config_
   std::deque<std::string> pending_state_lines_;
   bool state_decoding_scheduled_ = false;

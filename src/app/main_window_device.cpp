@@ -2,6 +2,7 @@
 // transfers. Every device operation is a job on the worker's thread; the worker answers with queued
 // signals, so everything here runs on the GUI thread and never waits for the controller.
 #include <QComboBox>
+#include <QDate>
 #include <QProgressBar>
 #include <QPushButton>
 #include <exception>
@@ -99,6 +100,10 @@ void MainWindow::loadFromUsbClicked() {
 }
 
 void MainWindow::on_config_loaded(const QByteArray& bytes) {
+  // Saved, this configuration is proposed under the controller's serial number and today's date.
+  const QString serial = port().section(QLatin1Char('#'), 1);
+  save_name_ = (serial.isEmpty() ? QStringLiteral("config") : serial) + QLatin1Char('_') +
+               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
   passConfigInJS(QString::fromStdString(
       text::cp1251_decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                           text::UndefinedByte::drop)));
@@ -164,7 +169,7 @@ void MainWindow::save_config_from_device() {
       worker_.get(), &device::MyWorker::config_is_ready, this,
       [this](const QByteArray& bytes) {
         end_saving_to_file();
-        const QString path = dialogs_.save_file_name(this);
+        const QString path = dialogs_.save_file_name(this, save_name_);
         if (path.isEmpty() || !written_or_said_why(path, bytes)) return;
         showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены в файл ") + path);
       },

@@ -1,6 +1,7 @@
 // The window's side of the controller link, end to end: real window and page, real worker and
 // transport, simulated controllers.
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -194,6 +195,13 @@ TEST_F(DeviceWindowTest, TheControllersConfigurationIsSavedToAFileByteForByte) {
   ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
   EXPECT_EQ(read_bytes(path), raw);
   EXPECT_EQ(dialogs.messages[0].text, "Настройки сохранены в файл " + path.toStdString());
+  // The dialog proposes the controller's serial number and the day.
+  const QString serial = window->port().section(QLatin1Char('#'), 1);
+  ASSERT_EQ(dialogs.proposed_names.size(), 1u);
+  EXPECT_EQ(dialogs.proposed_names[0],
+            (serial + QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + ".txt")
+                .toStdString());
+  EXPECT_FALSE(serial.isEmpty());
   EXPECT_TRUE(window->config().has_value());
 }
 

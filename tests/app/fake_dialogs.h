@@ -13,6 +13,8 @@ namespace velk::app::test {
 struct ShownMessage {
   std::string caption;
   std::string text;
+  std::string informative = {};
+  std::string detailed = {};
 };
 
 struct AskedText {
@@ -28,6 +30,7 @@ class FakeDialogs : public Dialogs {
   std::deque<QString> open_answers;
   std::deque<QString> save_answers;
   int save_questions = 0;
+  std::vector<std::string> proposed_names;
   std::vector<ShownMessage> messages;
   std::deque<QString> firmware_answers;
   // Yes unless told otherwise; every question asked is kept with its answer's caption and text.
@@ -38,12 +41,18 @@ class FakeDialogs : public Dialogs {
   std::vector<AskedText> asked_texts;
 
   QString open_file_name(QWidget*) override { return next(open_answers); }
-  QString save_file_name(QWidget*) override {
+  QString save_file_name(QWidget*, const QString& proposed_name) override {
     ++save_questions;
+    proposed_names.push_back(proposed_name.toStdString());
     return next(save_answers);
   }
   void show_message(QWidget*, const QString& caption, const QString& text) override {
     messages.push_back({caption.toStdString(), text.toStdString()});
+  }
+  void show_message(QWidget*, const QString& caption, const QString& text, const QString& informative,
+                    const QString& detailed) override {
+    messages.push_back(
+        {caption.toStdString(), text.toStdString(), informative.toStdString(), detailed.toStdString()});
   }
   QString open_firmware_name(QWidget*) override { return next(firmware_answers); }
   bool ask_yes_no(QWidget*, const QString& caption, const QString& text) override {

@@ -51,6 +51,11 @@ TEST_F(WindowTest, ATextThatDoesNotConvertChangesNeitherPageNorConfig) {
     ASSERT_FALSE(dialogs.messages.empty()) << text;
     EXPECT_EQ(dialogs.messages.back().caption, "Error");
     EXPECT_EQ(dialogs.messages.back().text, "Не могу прочитать конфигурационный файл. Возможно он устарел.");
+    // The details say what velk config read says: the line and why.
+    EXPECT_NE(dialogs.messages.back().detailed.find("line 1"), std::string::npos)
+        << dialogs.messages.back().detailed;
+    EXPECT_NE(dialogs.messages.back().detailed.find(std::string(text).substr(0, 5)), std::string::npos)
+        << dialogs.messages.back().detailed;
   }
 }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 
 #include "app/window_fixture.h"
@@ -38,6 +39,8 @@ TEST_F(SaveTest, LoadThenSaveWritesTheDocumentInWindows1251WithCrLf) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].caption, "Confirmation");
   EXPECT_EQ(dialogs.messages[0].text, "Настройки сохранены");
+  EXPECT_EQ(dialogs.messages[0].informative, QDir::toNativeSeparators(path).toStdString()) << "where it went";
+  EXPECT_EQ(dialogs.proposed_names, std::vector<std::string>{"config.txt"}) << "the opened file's name";
   const std::string bytes = read_bytes(path);
   // Whole numbers come back from the page as integers, so nothing turns into 5.0 on the way.
   EXPECT_EQ(bytes, text::cp1251_encode(parser::config_dict_to_text(*window->config())));

@@ -75,10 +75,11 @@ class WindowTest : public ::testing::Test {
     return text::read_json(text);
   }
 
+  // The failure texts in the page's log as they came: beside their words where the page has words for them.
   std::vector<std::string> page_log() {
-    const std::string text =
-        js_text(QStringLiteral("JSON.stringify(Array.from(document.querySelectorAll('.log-lines li.log-error "
-                               "span'), e => e.textContent))"));
+    const std::string text = js_text(QStringLiteral(
+        "JSON.stringify(Array.from(document.querySelectorAll('.log-lines li.log-error'), "
+        "e => (e.querySelector('.log-detail') || e.querySelector('.log-text')).textContent))"));
     return text::read_json(text).get<std::vector<std::string>>();
   }
 
