@@ -6,6 +6,7 @@ import { validate, type Issue } from '../model/validation';
 import { isMap } from '../model/json';
 import { useSubscribe } from './hooks';
 import { applyToController } from './apply';
+import { LinkStatus } from './LinkStatus';
 
 /** Issues of the current document, worked out a moment after the last edit. */
 export function useIssues(): Issue[] {
@@ -35,6 +36,7 @@ export function Header() {
           {device && <div class="brand-sub">{[device.name, device.hardware && `HW ${String(device.hardware)}`, device.firmware && `FW ${String(device.firmware)}`].filter(Boolean).join(' · ')}</div>}
         </div>
       </div>
+      <LinkStatus />
       <input class="search" type="search" placeholder={t('search')} value={ui.query} data-testid="search"
         onInput={(e) => ui.set({ query: (e.target as HTMLInputElement).value })} />
       <div class="header-actions">
