@@ -74,7 +74,7 @@ class MainWindow : public QMainWindow {
 
   // What "Открыть файл…" does once a file is chosen; dropped files come here too.
   void open_config_file(const QString& path);
-  // Asks the page; false when it cannot tell.
+  // Asks the page; false without a document, true when a loaded page does not answer in time.
   bool page_has_unsaved_changes();
   // Before the page's document is replaced or left: "Сохранить / Не сохранять / Отмена" when it has
   // unsaved edits. True when the action may go on.

@@ -158,7 +158,10 @@ QVariant MainWindow::page_result(const QString& script) {
 bool MainWindow::page_has_unsaved_changes() {
   // Without a document there is nothing to lose, and no need to wait for the page.
   if (!config_) return false;
-  return page_result(has_unsaved_changes_script()).toString() == QLatin1String("true");
+  const QVariant answer = page_result(has_unsaved_changes_script());
+  // A loaded page that does not answer in time may hold edits all the same: better asked than lost.
+  if (!answer.isValid()) return page_calls_->page_ready();
+  return answer.toString() == QLatin1String("true");
 }
 
 bool MainWindow::may_replace_document() {
