@@ -1,5 +1,6 @@
 // The longest time the window's event loop goes without turning, while a burst of 1,000 state
-// records arrives from a controller and while a firmware image goes to one. A timer asks to fire every
+// records arrives from a controller, while a firmware image goes to one, and while the controllers are
+// listed again and again as one is unplugged and plugged in (reconnected). A timer asks to fire every
 // millisecond; the largest gap between two of its turns is the stall a technician would feel (the
 // goal is under one frame, 16 ms). Runs the real window, page, worker and transport against a
 // simulated controller on the offscreen platform.
@@ -15,6 +16,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "app/resources.h"
 #include "bench/config_generator.h"
 #include "core/text/cp1251.h"
+#include "device/hotplug_watcher.h"
 #include "device/my_worker.h"
 #include "device/simulated_backend.h"
 #include "sim/controller.h"
@@ -45,6 +48,9 @@ class AnsweringDialogs : public app::Dialogs {
   bool ask_yes_no(QWidget*, const QString&, const QString&) override { return true; }
   std::optional<QString> ask_text(QWidget*, const QString&, const QString&, const QString&, bool) override {
     return std::nullopt;
+  }
+  app::SaveChoice ask_save(QWidget*, const QString&, const QString&) override {
+    return app::SaveChoice::discard;
   }
 };
 
@@ -149,9 +155,36 @@ void firmware_transfer(benchmark::State& state) {
   state.counters["longest_stall_ms"] = worst;
 }
 
+void hotplug_polling(benchmark::State& state) {
+  Rig rig(generate_config_text(10));
+  // Listed twenty times as often as in use, so that a second holds many listings.
+  rig.window->hotplug_watcher().set_interval(std::chrono::milliseconds(50));
+  wait_for([&] { return rig.window->link() == app::Link::connected; });
+  double worst = 0;
+  for (auto _ : state) {
+    QElapsedTimer replugged;
+    bool unplugged = false;
+    const auto back = [&] {
+      if (!unplugged && rig.window->link() == app::Link::disconnected) {
+        unplugged = true;
+        rig.controller->plug_in();
+        replugged.start();
+      }
+      // Reconnected, then a second more of listings.
+      return unplugged && rig.window->link() == app::Link::connected && replugged.elapsed() > 1000;
+    };
+    worst = std::max(worst, longest_stall_ms([&] { rig.controller->unplug(); }, back));
+  }
+  state.counters["longest_stall_ms"] = worst;
+}
+
 BENCHMARK(state_burst)->Name("gui stall: 1000 state records")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(firmware_transfer)
     ->Name("gui stall: 64 KiB firmware")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(hotplug_polling)
+    ->Name("gui stall: hot-plug listing, unplug and reconnect")
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 import { Store } from './model/store';
 import { LiveState } from './model/live_state';
 import { MessageLog } from './model/log';
+import { LinkInfo, SavedMarker } from './model/link';
 import type { ModalProps } from './ui/Modal';
 
 export type View = { kind: 'type'; type: string } | { kind: 'settings' } | { kind: 'unknown' } | { kind: 'issues' } | { kind: 'changes' };
@@ -32,3 +33,5 @@ export const store = new Store();
 export const live = new LiveState();
 export const messages = new MessageLog();
 export const ui = new UiState();
+export const link = new LinkInfo();
+export const saved = new SavedMarker();

@@ -3,7 +3,8 @@ import { isMap, type Doc } from './model/json';
 import { validate, saveErrorText } from './model/validation';
 import { TYPES } from './schema';
 import { objectsOf } from './model/document';
-import { live, messages, store, ui } from './app_state';
+import { link, live, messages, saved, store, ui } from './app_state';
+import type { Connection, Source } from './model/link';
 import { t, tf } from './i18n';
 import { failureWords } from './command_texts';
 
@@ -17,6 +18,7 @@ export function loadConfig(doc: unknown): void {
   const count = TYPES.reduce((n, ty) => n + objectsOf(store.doc, ty.type).length, 0);
   const device = isMap(store.doc.device) ? [store.doc.device.name, store.doc.device.firmware].filter((x) => typeof x === 'string' && x).join(' ') : '';
   messages.add(tf('jLoaded', count, device ? ` (${device})` : ''));
+  saved.loaded(store.doc);
   const first = TYPES.find((t) => objectsOf(store.doc, t.type).length > 0);
   if (ui.view.kind === 'type' && objectsOf(store.doc, ui.view.type).length > 0) {
     store.selectAt(ui.view.type, 0);
@@ -38,6 +40,7 @@ export function saveConfig(): [Doc, unknown[]] | string {
       return text;
     }
     messages.add(t('jSaveGiven'));
+    saved.offer(store.doc);
     return [store.doc, []];
   } catch (e) {
     return tf('vPrepareFailed', String(e));
@@ -55,12 +58,36 @@ export function logMessage(text: unknown): void {
   messages.add(words ? words[ui.english ? 1 : 0] : s, 'error', words ? s : undefined);
 }
 
+/** The controller link as the header shows it: { entry, state }. */
+export function setConnection(connection: unknown): void {
+  if (isMap(connection)) link.set({ connection: connection as unknown as Connection });
+}
+
+/** Where the shown document came from: { kind: 'file', path } or { kind: 'controller', serial, time }. */
+export function setSource(source: unknown): void {
+  if (isMap(source)) link.set({ source: source as unknown as Source });
+}
+
+/** Whether the document has edits that were neither saved nor written since it was loaded. */
+export function hasUnsavedChanges(): boolean {
+  return saved.unsaved(store.doc, store.loaded);
+}
+
+/** The document last handed out by save_config has been saved. */
+export function markSaved(): void {
+  saved.confirm();
+}
+
 declare global {
   interface Window {
     load_config: typeof loadConfig;
     save_config: typeof saveConfig;
     load_state: typeof loadState;
     logMessage: typeof logMessage;
+    set_connection: typeof setConnection;
+    set_source: typeof setSource;
+    has_unsaved_changes: typeof hasUnsavedChanges;
+    mark_saved: typeof markSaved;
   }
 }
 
@@ -69,4 +96,8 @@ export function installPageApi(): void {
   window.save_config = saveConfig;
   window.load_state = loadState;
   window.logMessage = logMessage;
+  window.set_connection = setConnection;
+  window.set_source = setSource;
+  window.has_unsaved_changes = hasUnsavedChanges;
+  window.mark_saved = markSaved;
 }

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velk::app {
 
@@ -56,6 +57,19 @@ std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title
       parent, title, label, masked ? QLineEdit::Password : QLineEdit::Normal, prefill, &accepted);
   if (!accepted) return std::nullopt;
   return text;
+}
+
+SaveChoice QtDialogs::ask_save(QWidget* parent, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+  QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return SaveChoice::save;
+  if (box.clickedButton() == discard) return SaveChoice::discard;
+  return SaveChoice::cancel;
 }
 
 }  // namespace velk::app

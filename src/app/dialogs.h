@@ -7,6 +7,9 @@ class QWidget;
 
 namespace velk::app {
 
+// The answer to "Сохранить / Не сохранять / Отмена".
+enum class SaveChoice { save, discard, cancel };
+
 // Every modal question and message of the window goes through here, so tests can answer them.
 class Dialogs {
  public:
@@ -31,6 +34,8 @@ class Dialogs {
   // cancelled.
   virtual std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                           const QString& prefill, bool masked) = 0;
+  // A question with the buttons "Сохранить", "Не сохранять" and "Отмена"; closing it is a cancel.
+  virtual SaveChoice ask_save(QWidget* parent, const QString& caption, const QString& text) = 0;
 };
 
 // The real dialogs.
@@ -46,6 +51,7 @@ class QtDialogs : public Dialogs {
   bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text) override;
   std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                   const QString& prefill, bool masked) override;
+  SaveChoice ask_save(QWidget* parent, const QString& caption, const QString& text) override;
 
  private:
   QString last_folder_;

@@ -14,11 +14,13 @@ void JsHandler::sendCommand(const QVariant& cmd) {
 }
 
 void JsHandler::changeObjects(const QVariant& cmdsArgs, const QVariant& counter) {
+  if (write_guard_ && !write_guard_()) return;
   thread_.put_job(&device::MyWorker::changeObjects, &worker_, json_from_variant(cmdsArgs),
                   json_from_variant(counter));
 }
 
 void JsHandler::removeObjects(const QVariant& objects2Remove) {
+  if (write_guard_ && !write_guard_()) return;
   thread_.put_job(&device::MyWorker::removeObjects, &worker_, json_from_variant(objects2Remove));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <functional>
 
 namespace velk::device {
 class MyWorker;
@@ -18,6 +19,9 @@ class JsHandler : public QObject {
  public:
   JsHandler(device::WorkerThread& thread, device::MyWorker& worker, QObject* parent = nullptr);
 
+  // Asked before an object change or removal goes to the controller; false drops it.
+  void set_write_guard(std::function<bool()> guard) { write_guard_ = std::move(guard); }
+
   // Not offered to the page: a plain member function is not published on the channel.
   void logSMTH(const QVariant& value);
 
@@ -29,6 +33,7 @@ class JsHandler : public QObject {
  private:
   device::WorkerThread& thread_;
   device::MyWorker& worker_;
+  std::function<bool()> write_guard_;
 };
 
 }  // namespace velk::app

@@ -1,6 +1,7 @@
 #include "app/log_file.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <cstdio>
 #include <mutex>
 
@@ -30,6 +31,12 @@ void write_message(QtMsgType type, const QMessageLogContext& context, const QStr
 }  // namespace
 
 bool install_log_file(const QString& path) {
+  // The previous run's log is what a technician reports a problem with after starting again.
+  const QString previous = path + QStringLiteral(".1");
+  if (QFile::exists(path)) {
+    QFile::remove(previous);
+    QFile::rename(path, previous);
+  }
   std::FILE* stream = std::fopen(path.toLocal8Bit().constData(), "wb");
   if (stream == nullptr) return false;
   {

@@ -1,11 +1,15 @@
 #include <QApplication>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
+#include "app/demo_mode.h"
 #include "app/dialogs.h"
 #include "app/log_file.h"
 #include "app/main_window.h"
@@ -41,6 +45,7 @@ void set_qt_runtime_paths(const char* program) {
 
 int main(int argc, char* argv[]) {
   std::fputs("Velk utility version 0.0\n", stdout);
+  const bool demo = velk::app::take_demo_option(argc, argv);
   std::fflush(stdout);
 
 #ifdef _WIN32
@@ -65,7 +70,16 @@ int main(int argc, char* argv[]) {
 
   velk::app::QtDialogs dialogs;
   try {
-    velk::app::MainWindow window(dialogs, velk::app::program_resources());
+    std::unique_ptr<velk::device::HidBackend> backend;
+    if (demo) {
+      QFile example(QStringLiteral(":/demo/config.txt"));
+      if (!example.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the example configuration is missing");
+      backend = velk::app::demo_backend(example.readAll().toStdString());
+      qInfo("demo mode: one simulated controller, %s, holds the example configuration",
+            velk::app::DEMO_SERIAL);
+    }
+    velk::app::MainWindow window(dialogs, velk::app::program_resources(), backend.get());
     window.show();
     return QApplication::exec();
   } catch (const std::exception& e) {

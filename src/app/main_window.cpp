@@ -19,6 +19,7 @@
 #include "app/form_loader.h"
 #include "app/js_handler.h"
 #include "app/number_kinds.h"
+#include "app/page_call_queue.h"
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/web_page.h"
@@ -28,6 +29,7 @@
 #include "core/state/state_error.h"
 #include "core/text/cp1251.h"
 #include "device/hid_backend.h"
+#include "device/hotplug_watcher.h"
 #include "device/my_worker.h"
 #include "device/worker_thread.h"
 
@@ -60,19 +62,26 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   setMinimumSize(1024, 600);
 
   web_widget_ = form_object<QWebEngineView>("web_widget");
-  auto* page = new WebPage(this);
+  auto* page = new WebPage(resources_.page_url, this);
   web_widget_->setPage(page);
+  page_calls_ = new PageCallQueue(*page, this);
 
   connect(form_object<QPushButton>("loadConfigBtn"), &QPushButton::clicked, this,
           &MainWindow::loadConfigBtnClicked);
   connect(form_object<QPushButton>("saveConfigBtn"), &QPushButton::clicked, this,
           &MainWindow::saveConfigBtnClicked);
   connect(form_object<QAction>("loadFirmware"), &QAction::triggered, this, &MainWindow::onLoadFirmware);
-  connect(form_object<QAction>("saveConfigFromDevice"), &QAction::triggered, this,
-          &MainWindow::save_config_from_device);
-  connect(form_object<QPushButton>("loadFromUsb"), &QPushButton::clicked, this,
-          &MainWindow::loadFromUsbClicked);
-  connect(form_object<QPushButton>("saveToUsb"), &QPushButton::clicked, this, &MainWindow::saveToUsbClicked);
+  connect(form_object<QAction>("saveConfigFromDevice"), &QAction::triggered, this, [this] {
+    if (may_replace_document()) save_config_from_device();
+  });
+  // Reading replaces the page's document, writing may take it to a controller it did not come from:
+  // the technician is asked first when that would lose or misplace something.
+  connect(form_object<QPushButton>("loadFromUsb"), &QPushButton::clicked, this, [this] {
+    if (may_replace_document()) loadFromUsbClicked();
+  });
+  connect(form_object<QPushButton>("saveToUsb"), &QPushButton::clicked, this, [this] {
+    if (may_write_to_controller()) saveToUsbClicked();
+  });
   connect(form_object<QPushButton>("updatePorts"), &QPushButton::clicked, this,
           &MainWindow::updatePortsCombo);
   auto* ports = form_object<QComboBox>("portSelection");
@@ -88,10 +97,12 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   worker_ = std::make_unique<device::MyWorker>(backend_);
   worker_->set_port_source([this] { return port(); });
   worker_->moveToThread(thread_);
+  watch_document_sources();
   connect_device_signals();
   thread_->start();
 
   updatePortsCombo();
+  start_watching_controllers();
 
   form_object<QProgressBar>("progressBar")->hide();
 
@@ -100,6 +111,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   timer_.start();
 
   js_handler_ = new JsHandler(*thread_, *worker_, this);
+  js_handler_->set_write_guard([this] { return may_write_to_controller(); });
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("handler"), js_handler_);
   page->setWebChannel(channel_);
@@ -114,31 +126,22 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
 }
 
 MainWindow::~MainWindow() {
+  hotplug_->stop();
   // The worker may be running a job: the thread must be finished before the worker goes.
   thread_->stop_now();
   thread_->wait();
 }
 
 void MainWindow::run_script(const QString& script) {
-  web_widget_->page()->runJavaScript(script);
+  page_calls_->run(script);
 }
 
 void MainWindow::loadConfigBtnClicked() {
   qInfo("loadConfigBtnClicked");
+  if (!may_replace_document()) return;
   const QString path = dialogs_.open_file_name(this);
   if (path.isEmpty()) return;
-  qInfo("%s", qUtf8Printable(path));
-  save_name_ = QFileInfo(path).fileName();
-  std::string text;
-  try {
-    text = config_text_of_file(read_whole_file(path));
-  } catch (const FileError& e) {
-    showMessage(
-        ERROR_CAPTION,
-        QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(e.what())));
-    return;
-  }
-  passConfigInJS(QString::fromStdString(text));
+  open_config_file(path);
 }
 
 void MainWindow::passConfigInJS(const QString& content) {
@@ -149,11 +152,13 @@ void MainWindow::passConfigInJS(const QString& content) {
     // The failure's text quotes the line, which may hold a password: it stays out of the log, and
     // goes only to the technician, behind the box's details.
     qInfo("configuration text not converted");
+    next_source_ = {};
     dialogs_.show_message(this, ERROR_CAPTION, CONFIG_UNREADABLE, QString(),
                           QString::fromStdString(e.what()));
     return;
   }
   run_script(load_config_script(document));
+  set_source(std::exchange(next_source_, DocumentSource{}));
   config_ = std::move(document);
   // A poll brings one state line per object: they are looked up by id, not by a search each.
   state_index_.emplace(*config_);
@@ -166,7 +171,7 @@ void MainWindow::saveConfigBtnClicked() {
 
 void MainWindow::ask_page_for_config(void (MainWindow::*handler)(const Json&)) {
   const QPointer<MainWindow> self(this);
-  web_widget_->page()->runJavaScript(save_config_script(), [self, handler](const QVariant& result) {
+  page_calls_->run(save_config_script(), [self, handler](const QVariant& result) {
     if (self) (self.data()->*handler)(json_from_script_result(result));
   });
 }
@@ -178,19 +183,25 @@ bool MainWindow::shown_page_error(const Json& result) {
 }
 
 void MainWindow::saveConfig2File(const Json& result) {
-  if (shown_page_error(result) || !result.is_array() || result.empty()) return;
+  save_to_file(result);
+}
+
+bool MainWindow::save_to_file(const Json& result) {
+  if (shown_page_error(result) || !result.is_array() || result.empty()) return false;
 
   const std::optional<QByteArray> converted = config_bytes_of(result[0]);
-  if (!converted) return;
+  if (!converted) return false;
   const QByteArray& bytes = *converted;
   const QString path = dialogs_.save_file_name(this, save_name_);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   qInfo("saving the configuration to %s: %lld bytes", qUtf8Printable(path),
         static_cast<long long>(bytes.size()));
-  if (!written_or_said_why(path, bytes)) return;
+  if (!written_or_said_why(path, bytes)) return false;
   save_name_ = QFileInfo(path).fileName();
+  run_script(mark_saved_script());
   dialogs_.show_message(this, CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"),
                         QDir::toNativeSeparators(path), QString());
+  return true;
 }
 
 bool MainWindow::written_or_said_why(const QString& path, const QByteArray& bytes) {
@@ -241,7 +252,7 @@ void MainWindow::on_config_processing_failed(const QString& error) {
 void MainWindow::on_text_message_received(const QString& text) {
   // The controller's answer to a login; never a state line.
   if (text.startsWith(QLatin1String("USBPASS"))) {
-    if (text == QLatin1String("USBPASS:denied")) requestServicePassword();
+    on_login_answer(text);
     return;
   }
   if (!config_) return;
@@ -280,6 +291,10 @@ void MainWindow::showMessage(const QString& caption, const QString& message) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!may_replace_document()) {
+    event->ignore();
+    return;
+  }
   // Leaving in the middle of a write would leave the controller with half a file.
   const device::TransferMode mode = worker_->transfer_mode();
   if ((mode == device::SAVE_TO || mode == device::PROGRAM_FIRMWARE) &&
@@ -287,6 +302,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  hotplug_->stop();
   thread_->stop_now();
   QMainWindow::closeEvent(event);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@ class QWebEngineView;
 
 namespace velk::device {
 class HidBackend;
+class HotplugWatcher;
 class MyWorker;
 class WorkerThread;
 }  // namespace velk::device
@@ -30,6 +33,19 @@ namespace velk::app {
 
 class Dialogs;
 class JsHandler;
+class PageCallQueue;
+
+// The link to the selected controller, as the page's header shows it.
+enum class Link { none, disconnected, connected, logged_in };
+
+// Where the page's document came from, as the page's header shows it.
+struct DocumentSource {
+  enum class Kind { none, file, controller };
+  Kind kind = Kind::none;
+  QString path;        // of a file
+  std::string serial;  // of a controller
+  QDateTime time;      // when it was read from or written to the controller
+};
 
 // The window from "main.ui" with the editor page. Works as a configuration-file editor on its own;
 // the device controls are there and stay inert until a controller can be connected.
@@ -54,6 +70,20 @@ class MainWindow : public QMainWindow {
   const QString& save_name() const { return save_name_; }
   const QStringList& all_velk_ports() const { return all_velk_ports_; }
   QTimer& poll_timer() { return timer_; }
+  device::HotplugWatcher& hotplug_watcher() const { return *hotplug_; }
+  Link link() const { return link_; }
+  const DocumentSource& document_source() const { return source_; }
+
+  // What "Открыть файл…" does once a file is chosen; dropped files come here too.
+  void open_config_file(const QString& path);
+  // Asks the page; false without a document, true when a loaded page does not answer in time.
+  bool page_has_unsaved_changes();
+  // Before the page's document is replaced or left: "Сохранить / Не сохранять / Отмена" when it has
+  // unsaved edits. True when the action may go on.
+  bool may_replace_document();
+  // Before the page's document goes to the selected controller: asks when it came from another
+  // controller or from a file. True when it may be written.
+  bool may_write_to_controller();
 
   void passConfigInJS(const QString& content);
   // What the page's save_config returned: a [document, commands] list, an error text or anything else.
@@ -87,8 +117,15 @@ class MainWindow : public QMainWindow {
   void save_config_from_device();
   void on_transfer_abandoned();
 
+  // Controllers that come and go: the watcher's listings, a connection made or lost, a login answered.
+  void on_ports_listed(const QStringList& ports);
+  void on_device_connected(const QString& entry);
+  void on_device_lost(const QString& entry);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Files dropped anywhere on the window, the web view included.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   template <class T>
@@ -101,6 +138,22 @@ class MainWindow : public QMainWindow {
   // Writes the file atomically; a failure is shown in an "Error" box and gives false.
   bool written_or_said_why(const QString& path, const QByteArray& bytes);
   void connect_device_signals();
+  void start_watching_controllers();
+  // The entry chosen in the list, once unsaved edits are dealt with; a cancel puts the list back.
+  void choose_port(const QString& entry);
+  // One connection for a burst of selection changes: the entry selected once the burst is over.
+  void queue_connection();
+  void set_link(Link link);
+  void ask_login(bool denied);
+  void on_login_answer(const QString& text);
+  void watch_document_sources();
+  void set_source(DocumentSource source);
+  // Runs a script in the loaded page and waits for its result, the event loop turning meanwhile.
+  QVariant page_result(const QString& script);
+  // "Сохранить" of the unsaved-changes question: the page's document to a file; true once written.
+  bool save_page_to_file();
+  bool save_to_file(const Json& result);
+  void open_dropped_file(const QString& path);
   void set_port(const QString& port);
   // The page's document with the number kinds of the loaded one, as text bytes for the controller or
   // a file; none after the reason was shown.
@@ -121,6 +174,20 @@ class MainWindow : public QMainWindow {
   QMetaObject::Connection save_file_on_failed_;
   device::WorkerThread* thread_ = nullptr;
   std::unique_ptr<device::MyWorker> worker_;
+  PageCallQueue* page_calls_ = nullptr;
+  std::unique_ptr<device::HotplugWatcher> hotplug_;
+  Link link_ = Link::none;
+  bool connection_queued_ = false;
+  bool reconnect_wanted_ = false;
+  bool login_again_ = false;
+  std::optional<QString> offered_password_;
+  // Serial number to the password its controller accepted in this session; memory only, so that a
+  // controller that restarts is logged in again without asking.
+  std::map<std::string, QString> session_passwords_;
+  DocumentSource source_;
+  DocumentSource next_source_;    // of the document that passConfigInJS shows next
+  std::string confirmed_target_;  // the controller that the source's document may go to unasked
+  bool close_confirmed_ = false;
   JsHandler* js_handler_ = nullptr;
   QWebChannel* channel_ = nullptr;
   std::optional<Json> config_;

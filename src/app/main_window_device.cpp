@@ -15,10 +15,6 @@
 #include "device/transport.h"
 #include "device/worker_thread.h"
 
-#ifndef VELK_DEFAULT_SERVICE_PASSWORD
-#error "VELK_DEFAULT_SERVICE_PASSWORD is a build setting"
-#endif
-
 namespace velk::app {
 
 void MainWindow::connect_device_signals() {
@@ -70,27 +66,22 @@ void MainWindow::updatePortsCombo() {
 }
 
 void MainWindow::selectionChanged() {
-  set_port(form_object<QComboBox>("portSelection")->currentText());
-  thread_->put_job(&device::MyWorker::connect2Device, worker_.get());
+  choose_port(form_object<QComboBox>("portSelection")->currentText());
 }
 
 void MainWindow::enableButtons() {
   device_ready_ = true;
   form_object<QPushButton>("loadFromUsb")->setEnabled(true);
   form_object<QPushButton>("saveToUsb")->setEnabled(true);
-  requestServicePassword();
 }
 
 void MainWindow::requestServicePassword() {
-  const std::optional<QString> password =
-      dialogs_.ask_text(this, QStringLiteral("Login"), QStringLiteral("Service password:"),
-                        QStringLiteral(VELK_DEFAULT_SERVICE_PASSWORD), true);
-  if (!password) return;
-  thread_->put_job(&device::MyWorker::sendServicePassword, worker_.get(), *password);
+  ask_login(false);
 }
 
 void MainWindow::time() {
-  if (port().isEmpty()) return;
+  // A controller that is gone is not asked every 10 seconds: it is reconnected when it comes back.
+  if (port().isEmpty() || link_ == Link::none || link_ == Link::disconnected) return;
   thread_->put_job(&device::MyWorker::request_all_states, worker_.get());
 }
 

@@ -27,6 +27,22 @@ QString log_message_script(std::string_view text) {
   return call("window.logMessage", text::page_string_literal(text));
 }
 
+QString set_connection_script(const Json& connection) {
+  return call("(window.set_connection || Object)", text::to_page_json(connection));
+}
+
+QString set_source_script(const Json& source) {
+  return call("(window.set_source || Object)", text::to_page_json(source));
+}
+
+QString mark_saved_script() {
+  return QStringLiteral("(window.mark_saved || Object)()");
+}
+
+QString has_unsaved_changes_script() {
+  return QStringLiteral("String(!!(window.has_unsaved_changes && window.has_unsaved_changes()))");
+}
+
 QString save_config_script() {
   return QStringLiteral(
       "(function () { var result = window.save_config(); return JSON.stringify(result); })()");

@@ -12,6 +12,13 @@ QString load_config_script(const Json& document);
 QString load_state_script(const Json& state_map);
 QString log_message_script(std::string_view text);
 
+// Calls of the page's optional functions: a page without them ignores the call.
+QString set_connection_script(const Json& connection);
+QString set_source_script(const Json& source);
+QString mark_saved_script();
+// Gives "true" or "false": whether the page holds edits that were neither saved nor written.
+QString has_unsaved_changes_script();
+
 // Runs the page's save_config and gives its result as JSON text. Member order survives this way (a
 // QVariantMap would sort the keys), and so does the page's null; a result that JSON cannot hold
 // (undefined, a function) comes back as no text.

@@ -5,7 +5,8 @@
 
 namespace velk::app {
 
-WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {
+WebPage::WebPage(QUrl own_url, QObject* parent)
+    : QWebEnginePage(parent), own_url_(own_url.adjusted(QUrl::RemoveFragment)) {
   connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     const QByteArray address = url().toString().toUtf8();
     if (ok) {
@@ -14,6 +15,12 @@ WebPage::WebPage(QObject* parent) : QWebEnginePage(parent) {
       qWarning("page failed to load: %s", address.constData());
     }
   });
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool /*is_main_frame*/) {
+  if (url.adjusted(QUrl::RemoveFragment) == own_url_) return true;
+  qInfo("navigation refused: %s", url.toString().toUtf8().constData());
+  return false;
 }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel /*level*/, const QString& message,

@@ -65,8 +65,12 @@ void MyWorker::send_frame(const protocol::Message& message) {
 }
 
 void MyWorker::connect2Device() {
+  connect2Entry(port_ ? port_() : QString());
+}
+
+void MyWorker::connect2Entry(const QString& port) {
+  if (port_ && port_() != port) return;
   disconnectFromDevice();
-  const QString port = port_ ? port_() : QString();
   if (port.isEmpty()) return;
   try {
     const std::string serial = serial_of_port(port.toStdString());
@@ -75,10 +79,13 @@ void MyWorker::connect2Device() {
     // Opening may wait for the host interface; the worker lock stays free meanwhile.
     auto opened = backend_.open(
         *info, [this](protocol::ByteView report) { receiveData(report); },
-        [this](const std::string& what) {
+        [this, port](const std::string& what) {
           qInfo("device lost: %s", what.c_str());
-          const std::lock_guard lock(mutex_);
-          if (transfer_running()) abandon_transfer(RECEIVE_DATA, what);
+          {
+            const std::lock_guard lock(mutex_);
+            if (transfer_running()) abandon_transfer(RECEIVE_DATA, what);
+          }
+          emit device_lost(port);
         });
     {
       const std::lock_guard lock(mutex_);
@@ -87,6 +94,7 @@ void MyWorker::connect2Device() {
       recv_buff.clear();
     }
     emit device_is_ready();
+    emit device_connected(port);
     const std::lock_guard lock(mutex_);
     send_frame(protocol::TextMessage("GETALLSTATES?"));
   } catch (const std::exception& e) {

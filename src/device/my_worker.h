@@ -50,8 +50,11 @@ class MyWorker : public QObject {
   // The window's current port entry ("name#serial"), read when a job runs; empty when none is chosen.
   void set_port_source(std::function<QString()> port);
 
-  // Jobs of the connection.
+  // Jobs of the connection. The first connects the window's current entry as the job runs.
   void connect2Device();
+  // Connects the controller of this entry; dropped when the window has chosen another entry since the
+  // job was queued (the job queued for that one follows), so a burst of choices connects once.
+  void connect2Entry(const QString& entry);
   void disconnectFromDevice();
   void sendServicePassword(const QString& password);
   void request_all_states();
@@ -84,6 +87,11 @@ class MyWorker : public QObject {
 
  signals:
   void device_is_ready();
+  // Right after device_is_ready: which entry is now connected.
+  void device_connected(const QString& entry);
+  // The connected controller stopped delivering (unplugged, restarting); it stays held until the next
+  // connection closes it.
+  void device_lost(const QString& entry);
   void config_is_ready(const QByteArray& data);
   void config_is_saved();
   void init_progressbar(double total);

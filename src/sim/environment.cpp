@@ -7,6 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/text/cp1251.h"
+#include "core/text/utf8.h"
+
 namespace velk::sim {
 namespace {
 
@@ -41,10 +44,33 @@ std::shared_ptr<Controller> controller_of(std::string_view entry) {
     controller->keep_disk_in(path);
     return controller;
   }
-  return std::make_shared<Controller>(identity, read_file(path));
+  try {
+    return std::make_shared<Controller>(identity, controller_file_content(read_file(path)));
+  } catch (const std::runtime_error& e) {
+    throw bad(e.what());
+  }
 }
 
 }  // namespace
+
+std::string controller_file_content(std::string bytes) {
+  if (!text::is_valid_utf8(bytes)) return bytes;
+  std::string_view text(bytes);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // Lone LF ends become CR LF; a file that already has CR LF keeps its bytes.
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+    lines += text[i];
+  }
+  try {
+    return text::cp1251_encode(lines);
+  } catch (const text::EncodingError& e) {
+    throw std::runtime_error(std::string("the configuration file cannot be held in Windows-1251: ") +
+                             e.what());
+  }
+}
 
 std::vector<std::shared_ptr<Controller>> controllers_from_text(std::string_view text,
                                                                std::optional<std::string> password) {

@@ -20,6 +20,12 @@ inline constexpr const char* PASSWORD_VARIABLE = "VELK_SIMULATOR_PASSWORD";
 std::vector<std::shared_ptr<Controller>> controllers_from_text(std::string_view text,
                                                                std::optional<std::string> password);
 
+// What a controller holds of a configuration file it is given: a UTF-8 file (one leading byte-order mark
+// dropped) becomes Windows-1251 with CR LF line ends, as a controller keeps it; bytes that are no UTF-8
+// are a controller's own file and stay as they are. Fails with std::runtime_error when a character has
+// no Windows-1251 byte.
+std::string controller_file_content(std::string bytes);
+
 // The controllers of the environment, or none when VELK_SIMULATOR is not set.
 std::optional<std::vector<std::shared_ptr<Controller>>> controllers_from_environment();
 

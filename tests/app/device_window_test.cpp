@@ -82,7 +82,8 @@ TEST_F(DeviceWindowTest, StartUpListsControllersConnectsTheFirstAndLogsIn) {
   ASSERT_EQ(dialogs.asked_texts.size(), 1u);
   const AskedText& asked = dialogs.asked_texts[0];
   EXPECT_EQ(asked.title, "Login");
-  EXPECT_EQ(asked.label, "Service password:");
+  // The dialog names the controller it is for above its own label.
+  EXPECT_EQ(asked.label, "Контроллер: " + expected_ports[0] + "\nService password:");
   EXPECT_EQ(asked.prefill, VELK_DEFAULT_SERVICE_PASSWORD);
   EXPECT_TRUE(asked.masked);
   EXPECT_TRUE(buttons_enabled());

@@ -39,6 +39,9 @@ class FakeDialogs : public Dialogs {
   // A missing answer is a cancel.
   std::deque<std::optional<QString>> text_answers;
   std::vector<AskedText> asked_texts;
+  // Cancel unless told otherwise.
+  std::deque<SaveChoice> save_choices;
+  std::vector<ShownMessage> save_questions_asked;
 
   QString open_file_name(QWidget*) override { return next(open_answers); }
   QString save_file_name(QWidget*, const QString& proposed_name) override {
@@ -69,6 +72,13 @@ class FakeDialogs : public Dialogs {
     auto answer = text_answers.front();
     text_answers.pop_front();
     return answer;
+  }
+  SaveChoice ask_save(QWidget*, const QString& caption, const QString& text) override {
+    save_questions_asked.push_back({caption.toStdString(), text.toStdString()});
+    if (save_choices.empty()) return SaveChoice::cancel;
+    const SaveChoice choice = save_choices.front();
+    save_choices.pop_front();
+    return choice;
   }
 
  private:

@@ -38,8 +38,9 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(files.isValid());
     controllers = make_controllers();
-    backend = std::make_unique<device::SimulatedBackend>(controllers);
+    backend = make_backend();
     window = std::make_unique<MainWindow>(dialogs, test_resources(), backend.get());
+    before_page_loads();
     bool loaded = false;
     QObject::connect(window->web_widget().page(), &QWebEnginePage::loadFinished,
                      [&loaded] { loaded = true; });
@@ -52,6 +53,11 @@ class WindowTest : public ::testing::Test {
   virtual std::vector<std::shared_ptr<sim::Controller>> make_controllers() {
     return {simulated_controller(8137, "SIM001")};
   }
+  virtual std::unique_ptr<device::SimulatedBackend> make_backend() {
+    return std::make_unique<device::SimulatedBackend>(controllers);
+  }
+  // Runs right after the window is built, while its page is still loading.
+  virtual void before_page_loads() {}
 
   // The texts that reached the first controller, without the state requests of the connection and
   // the poll.

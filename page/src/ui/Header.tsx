@@ -6,6 +6,7 @@ import { validate, type Issue } from '../model/validation';
 import { isMap } from '../model/json';
 import { useSubscribe } from './hooks';
 import { applyToController } from './apply';
+import { LinkStatus } from './LinkStatus';
 
 /** Issues of the current document, worked out a moment after the last edit. */
 export function useIssues(): Issue[] {
@@ -40,6 +41,7 @@ export function Header() {
         <button type="button" class="btn btn-icon" title={`${t('undo')} (Ctrl+Z)`} aria-label={t('undo')} disabled={!store.canUndo} onClick={() => store.undo()} data-testid="undo">↶</button>
         <button type="button" class="btn btn-icon" title={`${t('redo')} (Ctrl+Y)`} aria-label={t('redo')} disabled={!store.canRedo} onClick={() => store.redo()} data-testid="redo">↷</button>
       </div>
+      <LinkStatus />
       <input class="search" type="search" placeholder={t('search')} title={`${t('search')} (Ctrl+F)`} value={ui.query} data-testid="search"
         onInput={(e) => ui.set({ query: (e.target as HTMLInputElement).value })} />
       <div class="header-actions">

@@ -1,0 +1,232 @@
+// The page's document and where it came from: the source shown in the header, the question before a
+// document goes to a controller it was not read from, the question before unsaved edits are left, and
+// files dropped on the window.
+#include <QApplication>
+#include <QDropEvent>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <string_view>
+
+#include "app/config_file.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/page_call_queue.h"
+#include "app/page_json.h"
+#include "app/script_calls.h"
+#include "app/window_texts.h"
+#include "device/my_worker.h"
+#include "device/transport.h"
+
+namespace velk::app {
+namespace {
+
+// How long the window waits for the page to answer a question before it takes "no answer".
+constexpr int PAGE_ANSWER_BOUND_MS = 3000;
+
+const QString UNSAVED_QUESTION =
+    QStringLiteral("В конфигурации есть несохранённые изменения. Сохранить их в файл?");
+const QString CONFIG_UNREADABLE =
+    QStringLiteral("Не могу прочитать конфигурационный файл. Возможно он устарел.");
+
+std::string serial_of(const QString& entry) {
+  try {
+    return device::serial_of_port(entry.toStdString());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// A configuration holds setting or object lines; a text without any (a letter, a picture) is none,
+// although every line of it would be kept as an unknown one.
+bool looks_like_configuration(std::string_view text) {
+  bool blank = true;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\r'))
+      line.remove_prefix(1);
+    if (line.starts_with("#S") || line.starts_with("#Z")) return true;
+    if (!line.empty() && line != "\r") blank = false;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return blank;
+}
+
+QString first_local_file(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
+
+}  // namespace
+
+void MainWindow::watch_document_sources() {
+  // Connected before the window's own handler of the same signal, so the source is known when the
+  // document reaches the page.
+  connect(
+      worker_.get(), &device::MyWorker::config_is_ready, this,
+      [this] {
+        next_source_ = {
+            DocumentSource::Kind::controller, {}, serial_of(port()), QDateTime::currentDateTime()};
+      },
+      Qt::QueuedConnection);
+  connect(
+      worker_.get(), &device::MyWorker::config_is_saved, this,
+      [this] {
+        // The controller now holds the page's document.
+        set_source({DocumentSource::Kind::controller, {}, serial_of(port()), QDateTime::currentDateTime()});
+        run_script(mark_saved_script());
+      },
+      Qt::QueuedConnection);
+  qApp->installEventFilter(this);
+}
+
+void MainWindow::set_source(DocumentSource source) {
+  source_ = std::move(source);
+  confirmed_target_.clear();
+  Json shown = Json::object();
+  switch (source_.kind) {
+    case DocumentSource::Kind::file:
+      shown["kind"] = "file";
+      shown["path"] = source_.path.toStdString();
+      break;
+    case DocumentSource::Kind::controller:
+      shown["kind"] = "controller";
+      shown["serial"] = source_.serial;
+      shown["time"] = source_.time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toStdString();
+      break;
+    case DocumentSource::Kind::none:
+      shown["kind"] = "none";
+      break;
+  }
+  run_script(set_source_script(shown));
+}
+
+void MainWindow::open_config_file(const QString& path) {
+  qInfo("%s", qUtf8Printable(path));
+  std::string text;
+  try {
+    text = config_text_of_file(read_whole_file(path));
+  } catch (const FileError& e) {
+    showMessage(
+        ERROR_CAPTION,
+        QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(e.what())));
+    return;
+  }
+  if (!looks_like_configuration(text)) {
+    qInfo("not a configuration: %s", qUtf8Printable(path));
+    showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);
+    return;
+  }
+  save_name_ = QFileInfo(path).fileName();
+  next_source_ = {DocumentSource::Kind::file, QFileInfo(path).absoluteFilePath(), {}, {}};
+  passConfigInJS(QString::fromStdString(text));
+  next_source_ = {};
+}
+
+QVariant MainWindow::page_result(const QString& script) {
+  if (!page_calls_->page_ready()) return {};
+  // Shared with the callback, which may come after the bound, or never.
+  struct Answer {
+    QVariant value;
+    bool arrived = false;
+    QEventLoop loop;
+  };
+  auto answer = std::make_shared<Answer>();
+  web_widget_->page()->runJavaScript(script, [answer](const QVariant& value) {
+    answer->value = value;
+    answer->arrived = true;
+    answer->loop.quit();
+  });
+  if (!answer->arrived) {
+    QTimer::singleShot(PAGE_ANSWER_BOUND_MS, &answer->loop, &QEventLoop::quit);
+    answer->loop.exec();
+  }
+  return answer->value;
+}
+
+bool MainWindow::page_has_unsaved_changes() {
+  // Without a document there is nothing to lose, and no need to wait for the page.
+  if (!config_) return false;
+  const QVariant answer = page_result(has_unsaved_changes_script());
+  // A loaded page that does not answer in time may hold edits all the same: better asked than lost.
+  if (!answer.isValid()) return page_calls_->page_ready();
+  return answer.toString() == QLatin1String("true");
+}
+
+bool MainWindow::may_replace_document() {
+  if (!page_has_unsaved_changes()) return true;
+  switch (dialogs_.ask_save(this, CONFIRMATION_CAPTION, UNSAVED_QUESTION)) {
+    case SaveChoice::save:
+      return save_page_to_file();
+    case SaveChoice::discard:
+      qInfo("unsaved changes dropped");
+      return true;
+    case SaveChoice::cancel:
+      break;
+  }
+  return false;
+}
+
+bool MainWindow::save_page_to_file() {
+  const QPointer<MainWindow> self(this);
+  const Json result = json_from_script_result(page_result(save_config_script()));
+  return self && save_to_file(result);
+}
+
+bool MainWindow::may_write_to_controller() {
+  const std::string target = serial_of(port());
+  if (target.empty() || target == confirmed_target_) return true;
+  QString question;
+  switch (source_.kind) {
+    case DocumentSource::Kind::none:
+      return true;
+    case DocumentSource::Kind::controller:
+      if (source_.serial == target) return true;
+      question = QStringLiteral("Конфигурация прочитана из контроллера %1. Записать её в контроллер %2?")
+                     .arg(QString::fromStdString(source_.serial), QString::fromStdString(target));
+      break;
+    case DocumentSource::Kind::file:
+      question = QStringLiteral("записать файл %1 в контроллер %2?")
+                     .arg(QFileInfo(source_.path).fileName(), QString::fromStdString(target));
+      break;
+  }
+  if (!dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION, question)) return false;
+  confirmed_target_ = target;
+  return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QString path = first_local_file(drop->mimeData());
+  if (path.isEmpty()) return false;
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop) {
+    // Opened after the drop has ended: a question asked inside it would hold the source application.
+    QTimer::singleShot(0, this, [this, path] { open_dropped_file(path); });
+  }
+  return true;
+}
+
+void MainWindow::open_dropped_file(const QString& path) {
+  qInfo("file dropped on the window");
+  if (!may_replace_document()) return;
+  open_config_file(path);
+}
+
+}  // namespace velk::app
