@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/protocol/bytes.h"
+#include "device/device_errors.h"
 
 namespace velk::device {
 
@@ -22,9 +23,9 @@ struct HidDeviceInfo {
 };
 
 // A failure of the USB side: a device that cannot be opened, a report that cannot be sent.
-class HidError : public std::runtime_error {
+class HidError : public DeviceError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit HidError(const std::string& text) : DeviceError("USB", text) {}
 };
 
 // An open device. Its reader thread delivers every input report until the device is closed or goes away.
@@ -61,8 +62,8 @@ class HidBackend {
 };
 
 // The backend of this process: the simulated controllers when VELK_SIMULATOR is set, else the USB
-// controllers through hidapi. Made on first use; fails with std::runtime_error when VELK_SIMULATOR
-// cannot be read.
+// controllers through hidapi. Made on first use; fails with DeviceError when VELK_SIMULATOR cannot
+// be read.
 HidBackend& default_backend();
 
 }  // namespace velk::device

@@ -26,7 +26,7 @@ std::vector<std::string> get_all_velks_com();
 std::optional<HidDeviceInfo> get_device_by_serial(HidBackend& backend, std::string_view serial);
 
 // The serial number of a port entry: from after the first "#" up to the next one. Fails with
-// std::runtime_error for an entry without "#".
+// DeviceError for an entry without "#".
 std::string serial_of_port(std::string_view port);
 
 // The output reports of one frame: 62-byte pieces, each behind the report id and its length.
