@@ -43,4 +43,14 @@ std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title
   return text;
 }
 
+std::optional<int> QtDialogs::choose_item(QWidget* parent, const QString& title, const QString& label,
+                                          const QStringList& items) {
+  bool accepted = false;
+  const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &accepted);
+  if (!accepted) return std::nullopt;
+  const auto index = items.indexOf(chosen);
+  if (index < 0) return std::nullopt;
+  return static_cast<int>(index);
+}
+
 }  // namespace velk::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -26,6 +27,9 @@ class Dialogs {
   // cancelled.
   virtual std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                           const QString& prefill, bool masked) = 0;
+  // A choice of one of `items`, the first preselected; its index, none when cancelled.
+  virtual std::optional<int> choose_item(QWidget* parent, const QString& title, const QString& label,
+                                         const QStringList& items) = 0;
 };
 
 // The real dialogs.
@@ -38,6 +42,8 @@ class QtDialogs : public Dialogs {
   bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text) override;
   std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                   const QString& prefill, bool masked) override;
+  std::optional<int> choose_item(QWidget* parent, const QString& title, const QString& label,
+                                 const QStringList& items) override;
 };
 
 }  // namespace velk::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ class FakeDialogs : public Dialogs {
   // A missing answer is a cancel.
   std::deque<std::optional<QString>> text_answers;
   std::vector<AskedText> asked_texts;
+  // A missing answer is a cancel; every list offered is kept.
+  std::deque<std::optional<int>> item_answers;
+  std::vector<QStringList> offered_items;
 
   QString open_file_name(QWidget*) override { return next(open_answers); }
   QString save_file_name(QWidget*) override {
@@ -59,6 +63,14 @@ class FakeDialogs : public Dialogs {
     if (text_answers.empty()) return std::nullopt;
     auto answer = text_answers.front();
     text_answers.pop_front();
+    return answer;
+  }
+  std::optional<int> choose_item(QWidget*, const QString&, const QString&,
+                                 const QStringList& items) override {
+    offered_items.push_back(items);
+    if (item_answers.empty()) return std::nullopt;
+    auto answer = item_answers.front();
+    item_answers.pop_front();
     return answer;
   }
 
