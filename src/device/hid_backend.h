@@ -33,7 +33,8 @@ class HidDevice {
  public:
   virtual ~HidDevice() = default;
   virtual const HidDeviceInfo& info() const = 0;
-  // Sends one output report (64 bytes, report id first). Fails with HidError.
+  // Sends one output report (64 bytes, report id first). Fails with HidError when the device is closed,
+  // gone or refuses the report.
   virtual void write_report(protocol::ByteView report) = 0;
   // Stops the reader thread and waits for it; afterwards no handler runs. Safe to call twice.
   virtual void close() = 0;
@@ -56,7 +57,8 @@ class HidBackend {
   virtual ~HidBackend() = default;
   // The devices with that vendor id, in the order the host interface gives them.
   virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vendor_id) = 0;
-  // Fails with HidError, naming what to do when the system refuses access.
+  // Fails with HidError when the device cannot be opened, naming what to do when the system refuses
+  // access.
   virtual std::unique_ptr<HidDevice> open(const HidDeviceInfo& info, ReportHandler on_report,
                                           DeviceErrorHandler on_error) = 0;
 };

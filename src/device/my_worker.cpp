@@ -78,7 +78,11 @@ void MyWorker::connect2Device() {
         [this](const std::string& what) {
           qInfo("device lost: %s", what.c_str());
           const std::lock_guard lock(mutex_);
-          if (transfer_) apply(transfer_->on_lost(what));
+          if (transfer_) {
+            apply(transfer_->on_lost(what));
+          } else {
+            report(DEVICE_LOST, what);
+          }
         });
     {
       const std::lock_guard lock(mutex_);

@@ -186,6 +186,11 @@ void Controller::receive_report(ByteView report) {
       return;
     }
     if (!muted_) handle(*message);
+    if (faults_.unplug_after && faults_.unplug_after(*message)) {
+      flush();
+      unplug_locked();
+      return;
+    }
     if (!message->is<FileRead>() && !message->is<FileList>()) disk_changed_ = true;
     if (faults_.mute_on && faults_.mute_on(*message)) muted_ = true;
   }
@@ -243,6 +248,7 @@ void Controller::handle(const Message& message) {
     const auto handle = static_cast<std::uint8_t>(write->handle);
     Bytes kept = write->data;
     if (faults_.write_accepts) kept.resize(std::min(kept.size(), faults_.write_accepts(message)));
+    if (faults_.spoil_write && !kept.empty() && faults_.spoil_write(message)) kept[0] ^= 0xFF;
     const auto errcode = files_.write(handle, static_cast<std::uint32_t>(write->position), kept);
     if (errcode != FileError::OK) {
       answer(FileWriteResponse(errcode, 0, 0, 0));
