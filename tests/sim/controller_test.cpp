@@ -180,7 +180,8 @@ TEST(SimController, FaultsShapeWhatTheHostReceives) {
 }
 
 TEST(SimController, FileFaultsGiveErrorCodesShortWritesAndAFailingFlash) {
-  const auto controller = std::make_shared<Controller>(Identity{.vendor_id = VENDOR_WIDE}, std::string("old"));
+  const auto controller =
+      std::make_shared<Controller>(Identity{.vendor_id = VENDOR_WIDE}, std::string("old"));
   Faults faults;
   faults.error_code = [](const Message& m) {
     return static_cast<std::uint8_t>(m.is<FileClose>() || m.is<FileDelete>() ? FileError::LOCKED : 0);
@@ -202,7 +203,8 @@ TEST(SimController, FileFaultsGiveErrorCodesShortWritesAndAFailingFlash) {
   EXPECT_EQ(host.ask(FileWrite(handle, 0, {'a', 'b', 'c'})).at(0)->as<FileWriteResponse>()->length, 2u);
   EXPECT_EQ(host.ask(FileWrite(handle, 2, {'c', 'd'})).at(0)->as<FileWriteResponse>()->length, 2u);
   EXPECT_EQ(text_of(FileClose(handle)), "FileCloseResponse(src=0, dst=0, error=LOCKED)");
-  EXPECT_EQ(controller->file(CONFIG_FILE), (protocol::Bytes{'a', 'b', static_cast<std::uint8_t>('c' ^ 0xFF), 'd'}));
+  EXPECT_EQ(controller->file(CONFIG_FILE),
+            (protocol::Bytes{'a', 'b', static_cast<std::uint8_t>('c' ^ 0xFF), 'd'}));
 
   // A controller pulled out after its answer still gives that answer.
   faults = {};
