@@ -44,7 +44,11 @@ QString write_backup(const QString& serial, const QByteArray& bytes) {
   for (int n = 2; QFileInfo::exists(path); ++n)
     path = folder.filePath(stamp + "_" + QString::number(n) + SUFFIX);
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  // A configuration holds the controller's passwords: only its owner reads the copy.
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(bytes) == bytes.size() && file.commit();
+  if (!written) {
     throw DeviceError(step.toStdString(),
                       "не записать " + path.toStdString() + ": " + file.errorString().toStdString());
   }

@@ -183,6 +183,8 @@ TEST(SafeTransfer, ASaveKeepsAByteExactBackupAndIsReadBack) {
   const auto backups = rig.backups();
   ASSERT_EQ(backups.size(), 1u);
   QFile backup(backups[0].path);
+  EXPECT_EQ(backup.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
   EXPECT_EQ(backup.readAll(), qbytes(OLD_CONFIG));
   ASSERT_EQ(rig.log.notes.size(), 2u);
