@@ -1,8 +1,9 @@
 // File transfers through the whole device link (worker, report transport, reader thread) to a simulated
-// controller: a 64 KiB firmware image, and a 20 KiB configuration saved and loaded, each with no latency
-// and with 1 ms per report. The counter "ratio" is the time of a transfer divided by the protocol's own
-// minimum: the requests that must wait for their answer, one round trip each, the round trip measured
-// in the same run with a short text that the controller answers.
+// controller: a 64 KiB firmware image, and a 20 KiB configuration saved (the safe save: backup read,
+// write, read-back) and loaded, each with no latency and with 1 ms per report. The counter "ratio" is
+// the time of a transfer divided by the protocol's own minimum: the requests that must wait for their
+// answer, one round trip each, the round trip measured in the same run with a short text that the
+// controller answers.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -43,6 +44,8 @@ class Link {
       : controller_(std::make_shared<sim::Controller>(sim::Identity{sim::VENDOR_WIDE, 1, "Bench", "B1"},
                                                       std::string(CONFIG_SIZE, 'x'))),
         backend_({controller_}) {
+    // Every installation has one old image to delete.
+    controller_->put_file("0:OLD.enc", {1});
     sim::Faults faults;
     faults.latency = latency;
     controller_->set_faults(faults);
@@ -111,6 +114,9 @@ std::size_t chunks(std::size_t size) {
 template <class Transfer>
 void measure(benchmark::State& state, int Link::*done, double minimum_round_trips, Transfer transfer) {
   qInstallMessageHandler(no_log);
+  // The backups of the saves and installations stay out of the user's data.
+  const QTemporaryDir data_home;
+  qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
   Link link(std::chrono::microseconds(state.range(0)));
   const double round_trip = link.round_trip_seconds();
   double seconds = 0;
@@ -136,15 +142,17 @@ void firmware(benchmark::State& state) {
     return;
   }
   file.close();
-  // List, create, write open, the writes, close: the deletes travel with the create.
-  measure(state, &Link::programmed_, 4.0 + static_cast<double>(chunks(FIRMWARE_SIZE)),
+  // The backup's open, read and close; list, the delete of the old image, create, write open, the
+  // writes, close.
+  measure(state, &Link::programmed_, 8.0 + static_cast<double>(chunks(FIRMWARE_SIZE)),
           [&](device::MyWorker& worker) { worker.programFirmware(path); });
 }
 
-void save(benchmark::State& state) {
+void safe_save(benchmark::State& state) {
   const QByteArray bytes = content(CONFIG_SIZE);
-  // Delete, create, write open, the writes, close.
-  measure(state, &Link::saved_, 4.0 + static_cast<double>(chunks(CONFIG_SIZE)),
+  // The backup's open, read and close; delete, create, write open, the writes, close; the read-back's
+  // open, read and close.
+  measure(state, &Link::saved_, 10.0 + static_cast<double>(chunks(CONFIG_SIZE)),
           [&](device::MyWorker& worker) { worker.saveToDevice(bytes); });
 }
 
@@ -154,7 +162,7 @@ void load(benchmark::State& state) {
 }
 
 BENCHMARK(firmware)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(save)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(safe_save)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(load)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

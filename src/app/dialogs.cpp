@@ -72,4 +72,14 @@ SaveChoice QtDialogs::ask_save(QWidget* parent, const QString& caption, const QS
   return SaveChoice::cancel;
 }
 
+std::optional<int> QtDialogs::choose_item(QWidget* parent, const QString& title, const QString& label,
+                                          const QStringList& items) {
+  bool accepted = false;
+  const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &accepted);
+  if (!accepted) return std::nullopt;
+  const auto index = items.indexOf(chosen);
+  if (index < 0) return std::nullopt;
+  return static_cast<int>(index);
+}
+
 }  // namespace velk::app

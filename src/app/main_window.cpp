@@ -89,8 +89,6 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   connect(ports, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::selectionChanged);
 
   set_port(QString());
-  form_object<QPushButton>("loadFromUsb")->setEnabled(false);
-  form_object<QPushButton>("saveToUsb")->setEnabled(false);
 
   thread_ = new device::WorkerThread(this);
   backend_ = backend != nullptr ? backend : &device::default_backend();

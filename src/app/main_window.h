@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/resources.h"
 #include "core/state/parse_state.h"
@@ -115,7 +116,11 @@ class MainWindow : public QMainWindow {
   void initProgressbar(double total);
   void on_firmware_is_programmed();
   void save_config_from_device();
-  void on_transfer_abandoned();
+  void on_transfer_abandoned(const QString& report);
+  // Writes a backup of the selected controller back to it, through the same safe save.
+  void restore_from_backup();
+  void cancel_transfer();
+  bool transfer_running() const { return transfer_running_; }
 
   // Controllers that come and go: the watcher's listings, a connection made or lost, a login answered.
   void on_ports_listed(const QStringList& ports);
@@ -160,6 +165,10 @@ class MainWindow : public QMainWindow {
   std::optional<QByteArray> config_bytes_of(const Json& document);
   void end_saving_to_file();
   void decode_pending_states();
+  // While a transfer runs, nothing that starts another or talks to the controller can be clicked.
+  void begin_transfer();
+  void end_transfer();
+  void update_transfer_controls();
 
   Dialogs& dialogs_;
   Resources resources_;
@@ -170,6 +179,9 @@ class MainWindow : public QMainWindow {
   QStringList all_velk_ports_;
   QTimer timer_;
   bool device_ready_ = false;
+  bool transfer_running_ = false;
+  // The page's commands that go to the controller once the save they came with is done.
+  std::vector<Json> commands_after_save_;
   QMetaObject::Connection save_file_on_ready_;
   QMetaObject::Connection save_file_on_failed_;
   device::WorkerThread* thread_ = nullptr;

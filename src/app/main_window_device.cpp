@@ -1,16 +1,20 @@
 // The window's side of the controller link: the port list, the login, the state poll and the file
 // transfers. Every device operation is a job on the worker's thread; the worker answers with queued
 // signals, so everything here runs on the GUI thread and never waits for the controller.
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <exception>
+#include <utility>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/window_texts.h"
 #include "core/text/cp1251.h"
+#include "device/backups.h"
 #include "device/my_worker.h"
 #include "device/transport.h"
 #include "device/worker_thread.h"
@@ -34,6 +38,42 @@ void MainWindow::connect_device_signals() {
   connect(worker, &MyWorker::text_message_received, this, &MainWindow::on_text_message_received, queued);
   connect(worker, &MyWorker::failed, this, &MainWindow::on_config_processing_failed, queued);
   connect(worker, &MyWorker::transfer_abandoned, this, &MainWindow::on_transfer_abandoned, queued);
+  // Where the backup went and that a save was verified belong in the journal beside the failures.
+  connect(worker, &MyWorker::transfer_note, this, &MainWindow::on_config_processing_failed, queued);
+  connect(form_object<QPushButton>("cancelTransfer"), &QPushButton::clicked, this,
+          &MainWindow::cancel_transfer);
+  connect(form_object<QAction>("restoreFromBackup"), &QAction::triggered, this,
+          &MainWindow::restore_from_backup);
+  update_transfer_controls();
+}
+
+void MainWindow::begin_transfer() {
+  transfer_running_ = true;
+  update_transfer_controls();
+}
+
+void MainWindow::end_transfer() {
+  transfer_running_ = false;
+  update_transfer_controls();
+}
+
+void MainWindow::update_transfer_controls() {
+  const bool idle = !transfer_running_;
+  form_object<QPushButton>("loadFromUsb")->setEnabled(idle && device_ready_);
+  form_object<QPushButton>("saveToUsb")->setEnabled(idle && device_ready_);
+  form_object<QPushButton>("updatePorts")->setEnabled(idle);
+  form_object<QComboBox>("portSelection")->setEnabled(idle);
+  for (const char* action : {"loadFirmware", "saveConfigFromDevice", "restoreFromBackup"})
+    form_object<QAction>(action)->setEnabled(idle);
+  auto* cancel = form_object<QPushButton>("cancelTransfer");
+  cancel->setVisible(transfer_running_);
+  cancel->setEnabled(transfer_running_);
+}
+
+void MainWindow::cancel_transfer() {
+  if (!transfer_running_) return;
+  form_object<QPushButton>("cancelTransfer")->setEnabled(false);
+  thread_->put_job(&device::MyWorker::cancelTransfer, worker_.get());
 }
 
 QString MainWindow::port() const {
@@ -47,6 +87,8 @@ void MainWindow::set_port(const QString& port) {
 }
 
 void MainWindow::updatePortsCombo() {
+  // A refresh reconnects, which would cut a running transfer off.
+  if (transfer_running_) return;
   std::vector<std::string> entries;
   try {
     entries = device::get_all_velks_com(*backend_);
@@ -71,8 +113,7 @@ void MainWindow::selectionChanged() {
 
 void MainWindow::enableButtons() {
   device_ready_ = true;
-  form_object<QPushButton>("loadFromUsb")->setEnabled(true);
-  form_object<QPushButton>("saveToUsb")->setEnabled(true);
+  update_transfer_controls();
 }
 
 void MainWindow::requestServicePassword() {
@@ -81,12 +122,14 @@ void MainWindow::requestServicePassword() {
 
 void MainWindow::time() {
   // A controller that is gone is not asked every 10 seconds: it is reconnected when it comes back.
-  if (port().isEmpty() || link_ == Link::none || link_ == Link::disconnected) return;
+  // A transfer has the controller to itself.
+  if (port().isEmpty() || link_ == Link::none || link_ == Link::disconnected || transfer_running_) return;
   thread_->put_job(&device::MyWorker::request_all_states, worker_.get());
 }
 
 void MainWindow::loadFromUsbClicked() {
-  form_object<QPushButton>("loadFromUsb")->setEnabled(false);
+  if (transfer_running_) return;
+  begin_transfer();
   thread_->put_job(&device::MyWorker::loadFromDevice, worker_.get());
 }
 
@@ -98,7 +141,7 @@ void MainWindow::on_config_loaded(const QByteArray& bytes) {
   passConfigInJS(QString::fromStdString(
       text::cp1251_decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                           text::UndefinedByte::drop)));
-  form_object<QPushButton>("loadFromUsb")->setEnabled(true);
+  end_transfer();
   thread_->put_job(&device::MyWorker::request_all_states, worker_.get());
 }
 
@@ -110,17 +153,20 @@ void MainWindow::saveConfig2Device(const Json& result) {
   // Anything but [document, commands] is no answer the page gives; nothing is sent then.
   if (shown_page_error(result) || !result.is_array() || result.size() != 2) return;
   const std::optional<QByteArray> bytes = config_bytes_of(result[0]);
-  if (!bytes) return;
-  form_object<QPushButton>("saveToUsb")->setEnabled(false);
+  if (!bytes || transfer_running_) return;
+  begin_transfer();
   thread_->put_job(&device::MyWorker::saveToDevice, worker_.get(), *bytes);
+  // The worker refuses commands while it transfers: they follow the save.
+  commands_after_save_.clear();
   if (result[1].is_array()) {
-    for (const Json& command : result[1])
-      thread_->put_job(&device::MyWorker::sendCommand, worker_.get(), command);
+    for (const Json& command : result[1]) commands_after_save_.push_back(command);
   }
 }
 
 void MainWindow::on_config_saved() {
-  form_object<QPushButton>("saveToUsb")->setEnabled(true);
+  end_transfer();
+  for (const Json& command : std::exchange(commands_after_save_, {}))
+    thread_->put_job(&device::MyWorker::sendCommand, worker_.get(), command);
   if (dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION,
                           QStringLiteral("Настройки сохранены. Перезагрузить устройство?"))) {
     thread_->put_job(&device::MyWorker::sendRebootRequest, worker_.get());
@@ -128,8 +174,10 @@ void MainWindow::on_config_saved() {
 }
 
 void MainWindow::onLoadFirmware() {
+  if (transfer_running_) return;
   const QString path = dialogs_.open_firmware_name(this);
   if (path.isEmpty()) return;
+  begin_transfer();
   thread_->put_job(&device::MyWorker::programFirmware, worker_.get(), path);
 }
 
@@ -142,18 +190,66 @@ void MainWindow::initProgressbar(double total) {
 }
 
 void MainWindow::on_firmware_is_programmed() {
+  end_transfer();
   showMessage(CONFIRMATION_CAPTION, QStringLiteral("Устройство перепрошито. Перезагружается."));
 }
 
-void MainWindow::on_transfer_abandoned() {
-  // The controller stopped answering or the transfer broke: let the technician try again.
+void MainWindow::on_transfer_abandoned(const QString& report) {
+  // The journal has the same line already (the worker's `failed`); the box makes sure it is seen, and the
+  // buttons come back so that the technician can try again.
   form_object<QProgressBar>("progressBar")->hide();
-  if (!device_ready_) return;
-  form_object<QPushButton>("loadFromUsb")->setEnabled(true);
-  form_object<QPushButton>("saveToUsb")->setEnabled(true);
+  end_transfer();
+  if (!commands_after_save_.empty()) {
+    commands_after_save_.clear();
+    on_config_processing_failed(QStringLiteral("SAVE TO DEVICE: команды страницы не отправлены"));
+  }
+  showMessage(ERROR_CAPTION, report);
+}
+
+void MainWindow::restore_from_backup() {
+  if (transfer_running_) return;
+  const QString entry = port();
+  if (entry.isEmpty() || !device_ready_) {
+    showMessage(ERROR_CAPTION, QStringLiteral("Контроллер не подключён"));
+    return;
+  }
+  QString serial;
+  try {
+    serial = QString::fromStdString(device::serial_of_port(entry.toStdString()));
+  } catch (const std::exception& e) {
+    showMessage(ERROR_CAPTION, QString::fromStdString(e.what()));
+    return;
+  }
+  const std::vector<device::Backup> backups = device::list_backups(serial);
+  if (backups.empty()) {
+    showMessage(ERROR_CAPTION, QStringLiteral("Резервных копий контроллера %1 нет").arg(serial));
+    return;
+  }
+  QStringList items;
+  for (const device::Backup& backup : backups) {
+    items.append(QStringLiteral("%1 — %2 байт")
+                     .arg(backup.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                     .arg(backup.size));
+  }
+  const std::optional<int> chosen = dialogs_.choose_item(
+      this, QStringLiteral("Восстановить из резервной копии"),
+      QStringLiteral("Резервные копии контроллера %1, новые первыми:").arg(serial), items);
+  if (!chosen) return;
+  QFile file(backups[static_cast<std::size_t>(*chosen)].path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    showMessage(ERROR_CAPTION,
+                QStringLiteral("Не удалось прочитать файл %1: %2").arg(file.fileName(), file.errorString()));
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  on_config_processing_failed(QStringLiteral("RESTORE: ") + file.fileName());
+  begin_transfer();
+  commands_after_save_.clear();
+  thread_->put_job(&device::MyWorker::saveToDevice, worker_.get(), bytes);
 }
 
 void MainWindow::save_config_from_device() {
+  if (transfer_running_) return;
   end_saving_to_file();
   // Connected after the window's own handler, so the page has the configuration before the dialog.
   save_file_on_ready_ = connect(
@@ -168,6 +264,7 @@ void MainWindow::save_config_from_device() {
   save_file_on_failed_ = connect(
       worker_.get(), &device::MyWorker::failed, this, [this](const QString&) { end_saving_to_file(); },
       Qt::QueuedConnection);
+  begin_transfer();
   thread_->put_job(&device::MyWorker::loadFromDevice, worker_.get());
 }
 

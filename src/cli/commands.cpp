@@ -6,11 +6,12 @@ namespace velk::cli {
 
 std::span<const Command> commands() {
   static constexpr std::array COMMANDS = {
-      Command{"config", config_command},   Command{"frame", frame_command},   Command{"state", state_command},
-      Command{"command", command_command},
+      Command{"config", config_command},   Command{"frame", frame_command},
+      Command{"state", state_command},     Command{"command", command_command},
 #ifdef VELK_CLI_DEVICE
-      Command{"devices", devices_command}, Command{"pull", pull_command},     Command{"push", push_command},
-      Command{"flash", flash_command},     Command{"states", states_command},
+      Command{"devices", devices_command}, Command{"pull", pull_command},
+      Command{"push", push_command},       Command{"flash", flash_command},
+      Command{"states", states_command},   Command{"backups", backups_command},
 #endif
   };
   return COMMANDS;

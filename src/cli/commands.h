@@ -33,5 +33,6 @@ int pull_command(const Arguments& args);
 int push_command(const Arguments& args);
 int flash_command(const Arguments& args);
 int states_command(const Arguments& args);
+int backups_command(const Arguments& args);
 
 }  // namespace velk::cli

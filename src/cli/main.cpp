@@ -19,9 +19,10 @@ constexpr std::string_view USAGE =
     "Commands with a controller (USB, or the simulated ones of VELK_SIMULATOR):\n"
     "  devices                list the connected controllers\n"
     "  pull [-o FILE]         read the configuration file from a controller\n"
-    "  push [--reboot] FILE   write a configuration file to a controller\n"
-    "  flash IMAGE            install a firmware image\n"
+    "  push [--reboot] FILE   write a configuration file to a controller (backed up first)\n"
+    "  flash IMAGE            install a firmware image (the configuration backed up first)\n"
     "  states [--config FILE] [--watch]  print the decoded state of every object\n"
+    "  backups [--serial S]   list the configuration backups taken before writes\n"
 #else
     "\n"
     "This build has no device commands (devices, pull, push, flash, states): it was built without Qt.\n"

@@ -12,7 +12,13 @@ HidBackend& default_backend() {
   static std::once_flag made;
   static std::unique_ptr<HidBackend> backend;
   std::call_once(made, [] {
-    if (auto controllers = sim::controllers_from_environment()) {
+    std::optional<std::vector<std::shared_ptr<sim::Controller>>> controllers;
+    try {
+      controllers = sim::controllers_from_environment();
+    } catch (const std::exception& e) {
+      throw DeviceError(sim::SIMULATOR_VARIABLE, e.what());
+    }
+    if (controllers) {
       backend = std::make_unique<SimulatedBackend>(std::move(*controllers));
     } else {
       backend = std::make_unique<HidapiBackend>();

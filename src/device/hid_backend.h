@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/protocol/bytes.h"
+#include "device/device_errors.h"
 
 namespace velk::device {
 
@@ -22,9 +23,9 @@ struct HidDeviceInfo {
 };
 
 // A failure of the USB side: a device that cannot be opened, a report that cannot be sent.
-class HidError : public std::runtime_error {
+class HidError : public DeviceError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit HidError(const std::string& text) : DeviceError("USB", text) {}
 };
 
 // An open device. Its reader thread delivers every input report until the device is closed or goes away.
@@ -32,7 +33,8 @@ class HidDevice {
  public:
   virtual ~HidDevice() = default;
   virtual const HidDeviceInfo& info() const = 0;
-  // Sends one output report (64 bytes, report id first). Fails with HidError.
+  // Sends one output report (64 bytes, report id first). Fails with HidError when the device is closed,
+  // gone or refuses the report.
   virtual void write_report(protocol::ByteView report) = 0;
   // Stops the reader thread and waits for it; afterwards no handler runs. Safe to call twice.
   virtual void close() = 0;
@@ -55,14 +57,15 @@ class HidBackend {
   virtual ~HidBackend() = default;
   // The devices with that vendor id, in the order the host interface gives them.
   virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vendor_id) = 0;
-  // Fails with HidError, naming what to do when the system refuses access.
+  // Fails with HidError when the device cannot be opened, naming what to do when the system refuses
+  // access.
   virtual std::unique_ptr<HidDevice> open(const HidDeviceInfo& info, ReportHandler on_report,
                                           DeviceErrorHandler on_error) = 0;
 };
 
 // The backend of this process: the simulated controllers when VELK_SIMULATOR is set, else the USB
-// controllers through hidapi. Made on first use; fails with std::runtime_error when VELK_SIMULATOR
-// cannot be read.
+// controllers through hidapi. Made on first use; fails with DeviceError when VELK_SIMULATOR cannot
+// be read.
 HidBackend& default_backend();
 
 }  // namespace velk::device

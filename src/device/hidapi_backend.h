@@ -17,6 +17,7 @@ class HidapiBackend : public HidBackend {
   HidapiBackend& operator=(const HidapiBackend&) = delete;
 
   std::vector<HidDeviceInfo> enumerate(std::uint16_t vendor_id) override;
+  // Fails with HidError when the device cannot be opened (no permission: the udev rule is named).
   std::unique_ptr<HidDevice> open(const HidDeviceInfo& info, ReportHandler on_report,
                                   DeviceErrorHandler on_error) override;
 };

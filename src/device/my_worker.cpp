@@ -83,7 +83,11 @@ void MyWorker::connect2Entry(const QString& port) {
           qInfo("device lost: %s", what.c_str());
           {
             const std::lock_guard lock(mutex_);
-            if (transfer_running()) abandon_transfer(RECEIVE_DATA, what);
+            if (transfer_) {
+              apply(transfer_->on_lost(what));
+            } else {
+              report(DEVICE_LOST, what);
+            }
           }
           emit device_lost(port);
         });
@@ -128,7 +132,14 @@ void MyWorker::request_all_states() {
   }
 }
 
+bool MyWorker::refused_during_transfer(std::string_view prefix) {
+  if (!transfer_running()) return false;
+  report(prefix, "идёт передача файла; команда не отправлена, повторите её после передачи");
+  return true;
+}
+
 void MyWorker::sendCommand(const Json& cmd) {
+  if (refused_during_transfer(SEND_COMMAND)) return;
   std::vector<std::string> texts;
   try {
     const PageCommand command = page_command_of(cmd);
@@ -144,6 +155,7 @@ void MyWorker::sendCommand(const Json& cmd) {
 }
 
 void MyWorker::changeObjects(const Json& cmdsArgs, const Json& counter) {
+  if (refused_during_transfer(CHANGE_OBJECTS)) return;
   std::vector<std::string> texts;
   try {
     texts = object_change_texts(cmdsArgs, counter);
@@ -155,6 +167,7 @@ void MyWorker::changeObjects(const Json& cmdsArgs, const Json& counter) {
 }
 
 void MyWorker::removeObjects(const Json& objects2Remove) {
+  if (refused_during_transfer(REMOVE_OBJECTS)) return;
   std::vector<std::string> texts;
   try {
     texts = removal_texts(objects2Remove);

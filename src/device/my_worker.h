@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,19 +20,17 @@
 #include "core/protocol/message.h"
 #include "core/text/json.h"
 #include "device/device_errors.h"
+#include "device/file_transfer.h"
 #include "device/hid_backend.h"
 
 namespace velk::device {
 
-// What the worker's file transfer is doing. A transfer runs from its job to the response that ends it
+// What the worker's file transfer is doing. A transfer runs from its job to the answer that ends it
 // (or until it is abandoned); then the worker is IDLE again.
 enum TransferMode { LOAD_FROM = 0, SAVE_TO = 1, PROGRAM_FIRMWARE = 2, IDLE = 3 };
 
 // How long a transfer waits for the controller's next answer before it is abandoned.
 inline constexpr std::chrono::milliseconds TRANSFER_TIMEOUT{5000};
-
-// A write request carries at most this many bytes: its frame then fills one report exactly.
-inline constexpr std::size_t SIZE = 45;
 
 inline constexpr const char* remote_config_file_path = "0:config.txt";
 inline constexpr const char* remote_config_file_path1 = "0:config.txt";
@@ -60,7 +59,8 @@ class MyWorker : public QObject {
   void request_all_states();
 
   // Jobs of the page. Each validates all of its input before the first text goes out, so a bad
-  // element never leaves the controller with half a change.
+  // element never leaves the controller with half a change. While a transfer runs they are refused
+  // with a report: a change would land in a configuration that is being replaced.
   void sendCommand(const Json& cmd);
   void changeObjects(const Json& cmdsArgs, const Json& counter);
   void removeObjects(const Json& objects2Remove);
@@ -69,9 +69,18 @@ class MyWorker : public QObject {
   void logSMTH(const Json& value);
 
   // Jobs of the file transfers. Each sends the first request; the controller's answers drive the rest.
+  // One transfer runs at a time: a job that comes while one runs is refused with a report.
   void loadFromDevice();
+  // Backs the controller's configuration up, writes `bytes`, reads them back and compares.
   void saveToDevice(const QByteArray& bytes);
+  // Checks the image first (readable, not empty, a name the controller can keep), backs the
+  // configuration up, then replaces the controller's images and restarts it.
   void programFirmware(const QString& path);
+  // Stops a running transfer: an open file is closed, and the report says what the controller is left
+  // with.
+  void cancelTransfer();
+  // Whether saves and installations back the configuration up first (they do unless told otherwise).
+  void set_backups(bool enabled);
   void sendRebootRequest();
 
   // The receive path: one input report (report id first), on the reader thread.
@@ -100,26 +109,22 @@ class MyWorker : public QObject {
   void firmware_is_programmed();
   void text_message_received(const QString& text);
   void failed(const QString& report);
-  // A transfer ended without its result (gap, time-out, controller gone, a request that could not go):
-  // the window may enable its buttons again. Comes after the `failed` that says why.
-  void transfer_abandoned();
+  // A transfer ended without its result (refusal, gap, time-out, controller gone, cancel): the window
+  // shows `report` and enables its buttons again. Comes after the `failed` with the same report.
+  void transfer_abandoned(const QString& report);
+  // A line for the journal about a running transfer: where the backup went, a verified save.
+  void transfer_note(const QString& text);
 
  private:
   // All below with the worker lock held.
   void send_frame(const protocol::Message& message);
-  void sendFOpenRequest();
-  void sendFReadRequest();
-  void sendFCloseRequest();
-  void sendFDeleteRequest(const std::string& name);
-  void sendFCreateRequest(const std::string& name);
-  void sendFWriteRequest(const protocol::Bytes& chunk);
-  void send_next_chunk();
-  void start_transfer(TransferMode mode);
-  void end_transfer();
-  void abandon_transfer(std::string_view prefix, std::string_view why);
-  void handle_open_or_write(const protocol::Message& msg);
-  void handle_content(const protocol::FileContent& content);
-  void handle_list_item(const protocol::Message& msg);
+  bool refuse_second_transfer(std::string_view prefix);
+  bool refused_during_transfer(std::string_view prefix);
+  void start_transfer(FileTransfer transfer);
+  void apply(TransferStep step);
+  void finish_transfer();
+  void abandon_transfer(const TransferFailure& failure);
+  std::string failure_report(const TransferFailure& failure) const;
   void watch_transfers();
   void handle_received(const protocol::Message& message);
   void take_until_failure();
@@ -134,23 +139,13 @@ class MyWorker : public QObject {
   bool use_standard = false;
   protocol::Bytes recv_buff;
 
-  // Transfer variables.
+  // The running transfer, if any.
   std::atomic<TransferMode> state_ = IDLE;
+  std::optional<FileTransfer> transfer_;
   bool transfer_started_ = false;
-  std::uint8_t file_descriptor = 0;
-  std::uint64_t file_size = 0;
-  std::uint64_t file_offset = 0;
-  std::uint64_t nextPosition = 0;
-  // Answers that come before this transfer asked for them are left over from an abandoned one.
-  bool read_requested_ = false;
-  bool close_requested_ = false;
-  protocol::Bytes config_bytes;
-  std::size_t config_bytes_sent = 0;  // of config_bytes, while saving or installing
-  std::size_t config_bytes_len = 0;
-  bool fileCreated = false;
-  std::uint64_t chunk_pos = 0;
-  std::vector<std::string> enc_file_list;
-  std::string firmware_file_name;
+  bool backups_ = true;
+  QString backup_path_;  // of the running save or installation; empty when none was taken
+  bool backup_missing_ = false;
 
   // The transfer watchdog.
   std::chrono::milliseconds timeout_ = TRANSFER_TIMEOUT;
@@ -170,11 +165,10 @@ inline constexpr std::string_view RECEIVE_DATA = "RECEIVE DATA: ";
 inline constexpr std::string_view SEND_COMMAND = "SEND COMMAND: ";
 inline constexpr std::string_view CHANGE_OBJECTS = "CHANGE OBJECTS: ";
 inline constexpr std::string_view REMOVE_OBJECTS = "REMOVE OBJECTS: ";
+inline constexpr std::string_view LOAD_FROM_DEVICE_STEP = "LOAD FROM DEVICE: ";
+inline constexpr std::string_view SAVE_TO_DEVICE_STEP = "SAVE TO DEVICE: ";
 inline constexpr std::string_view PROGRAM_FIRMWARE_STEP = "PROGRAM FIRMWARE: ";
+inline constexpr std::string_view DEVICE_LOST = "DEVICE LOST: ";
 inline constexpr std::string_view REBOOT_STEP = "REBOOT: ";
-
-// Failure texts of the transfers.
-inline constexpr const char* LOST_PACKET_TEXT = "При чтении из устройства пропал пакет данных";
-inline constexpr const char* NO_ANSWER_TEXT = "контроллер не отвечает, передача прервана";
 
 }  // namespace velk::device

@@ -15,6 +15,7 @@ class SimulatedBackend : public HidBackend {
   explicit SimulatedBackend(std::vector<std::shared_ptr<sim::Controller>> controllers);
 
   std::vector<HidDeviceInfo> enumerate(std::uint16_t vendor_id) override;
+  // Fails with HidError when no simulated controller has that path.
   std::unique_ptr<HidDevice> open(const HidDeviceInfo& info, ReportHandler on_report,
                                   DeviceErrorHandler on_error) override;
 

@@ -1,13 +1,12 @@
-// The file transfers of the device worker: each job sends the first request, and the controller's
-// responses, handled on the reader thread, drive every later step.
+// The file transfers of the device worker: FileTransfer decides every step; here its requests go out,
+// its events become signals, and the backup it reads is kept on disk before anything is changed.
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <cstdio>
-#include <stdexcept>
 
-#include "core/protocol/file_codes.h"
 #include "core/protocol/messages.h"
+#include "device/backups.h"
 #include "device/my_worker.h"
 
 namespace velk::device {
@@ -15,16 +14,32 @@ namespace {
 
 using namespace velk::protocol;
 
-// A firmware image is a name whose extension, from its last ".", is exactly ".enc", with a character
-// other than "." before that dot.
-bool is_firmware_image(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  return name.substr(0, dot).find_first_not_of('.') != std::string::npos && name.substr(dot) == ".enc";
+TransferMode mode_of(FileTransfer::Kind kind) {
+  switch (kind) {
+    case FileTransfer::Kind::load:
+      return LOAD_FROM;
+    case FileTransfer::Kind::save:
+      return SAVE_TO;
+    case FileTransfer::Kind::firmware:
+      return PROGRAM_FIRMWARE;
+  }
+  return IDLE;
 }
 
-std::string file_error_text(std::string_view what, Number errcode) {
-  return std::string(what) + ": " + std::string(FileError::toString(errcode));
+std::string_view prefix_of(FileTransfer::Kind kind) {
+  switch (kind) {
+    case FileTransfer::Kind::load:
+      return LOAD_FROM_DEVICE_STEP;
+    case FileTransfer::Kind::save:
+      return SAVE_TO_DEVICE_STEP;
+    case FileTransfer::Kind::firmware:
+      return PROGRAM_FIRMWARE_STEP;
+  }
+  return RECEIVE_DATA;
+}
+
+QByteArray qbytes(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
 }
 
 }  // namespace
@@ -34,29 +49,129 @@ void MyWorker::set_transfer_timeout(std::chrono::milliseconds timeout) {
   timeout_ = timeout;
 }
 
-void MyWorker::start_transfer(TransferMode mode) {
-  state_ = mode;
+void MyWorker::set_backups(bool enabled) {
+  const std::lock_guard lock(mutex_);
+  backups_ = enabled;
+}
+
+bool MyWorker::refuse_second_transfer(std::string_view prefix) {
+  if (!transfer_running()) return false;
+  report(prefix, "идёт другая передача; дождитесь её конца или отмените её");
+  return true;
+}
+
+void MyWorker::start_transfer(FileTransfer transfer) {
+  recv_buff.clear();
+  backup_path_.clear();
+  backup_missing_ = false;
+  transfer_ = std::move(transfer);
+  state_ = mode_of(transfer_->kind());
   transfer_started_ = true;
-  read_requested_ = false;
-  close_requested_ = false;
   deadline_ = std::chrono::steady_clock::now() + timeout_;
   if (!watchdog_.joinable()) watchdog_ = std::thread([this] { watch_transfers(); });
   watchdog_wake_.notify_all();
+  apply(transfer_->start());
 }
 
-void MyWorker::end_transfer() {
+// Carries out one step of the transfer, in the order the step gives: the backup before any request
+// that changes the controller, then the requests, then the events.
+void MyWorker::apply(TransferStep step) {
+  if (!transfer_) return;
+  if (step.backup) {
+    if (!*step.backup) {
+      backup_missing_ = true;
+      emit transfer_note(QStringLiteral("в контроллере нет файла конфигурации: резервной копии нет"));
+    } else {
+      const QString serial = device ? QString::fromStdString(device->info().serial_number) : QString();
+      try {
+        backup_path_ = write_backup(serial, qbytes(**step.backup));
+      } catch (const std::exception& e) {
+        // Without its backup the controller is not touched.
+        abandon_transfer(TransferFailure{e.what(), std::nullopt, ControllerState::unchanged});
+        return;
+      }
+      qInfo("backup: %s", qUtf8Printable(backup_path_));
+      emit transfer_note(QStringLiteral("резервная копия конфигурации: ") + backup_path_);
+    }
+  }
+  try {
+    for (const auto& request : step.requests) send_frame(*request);
+  } catch (const std::exception& e) {
+    const std::string why = e.what();
+    if (!step.abandoned)
+      step = transfer_->on_lost(why);
+    else
+      step.requests.clear();
+    if (step.abandoned) abandon_transfer(*step.abandoned);
+    return;
+  }
+  if (step.progress) emit set_progressbar_value(static_cast<double>(*step.progress));
+  if (step.write_ended) emit hide_progressbar();
+  if (step.abandoned) {
+    abandon_transfer(*step.abandoned);
+  } else if (step.done) {
+    finish_transfer();
+  }
+}
+
+void MyWorker::finish_transfer() {
+  const FileTransfer::Kind kind = transfer_->kind();
+  const QByteArray loaded = qbytes(transfer_->result());
+  const auto written = static_cast<long long>(transfer_->total());
+  transfer_.reset();
   state_ = IDLE;
+  switch (kind) {
+    case FileTransfer::Kind::load:
+      qInfo(" all config is received! ");
+      emit config_is_ready(loaded);
+      break;
+    case FileTransfer::Kind::save:
+      emit transfer_note(QStringLiteral("SAVE TO DEVICE: записано и проверено, байт: %1").arg(written));
+      emit config_is_saved();
+      break;
+    case FileTransfer::Kind::firmware:
+      emit firmware_is_programmed();
+      break;
+  }
 }
 
-void MyWorker::abandon_transfer(std::string_view prefix, std::string_view why) {
-  end_transfer();
-  config_bytes.clear();
-  config_bytes_sent = 0;
-  report(prefix, why);
-  emit transfer_abandoned();
+std::string MyWorker::failure_report(const TransferFailure& failure) const {
+  std::string text(prefix_of(transfer_->kind()));
+  text += failure.what;
+  const std::string backup =
+      !backup_path_.isEmpty() ? "резервная копия: " + backup_path_.toStdString()
+      : backup_missing_       ? std::string("резервной копии нет: в контроллере не было файла конфигурации")
+                              : std::string("резервная копия не делалась");
+  switch (failure.state) {
+    case ControllerState::unchanged:
+      text += transfer_->kind() == FileTransfer::Kind::firmware ? "; прошивка в контроллере не изменена"
+                                                                : "; конфигурация в контроллере не изменена";
+      break;
+    case ControllerState::config_incomplete:
+      text += "; файл конфигурации в контроллере неполный; " + backup + "; запишите конфигурацию снова";
+      break;
+    case ControllerState::config_unverified:
+      text += "; файл конфигурации в контроллере не совпадает с отправленным; " + backup +
+              "; запишите конфигурацию снова";
+      break;
+    case ControllerState::no_firmware_image:
+      text += "; в контроллере нет полного образа прошивки; установите прошивку снова";
+      break;
+  }
+  return text;
 }
 
-// A controller that stops answering would leave a transfer waiting for ever, and the window's button
+void MyWorker::abandon_transfer(const TransferFailure& failure) {
+  const std::string text = failure_report(failure);
+  transfer_.reset();
+  state_ = IDLE;
+  qInfo("transfer abandoned: %s", text.c_str());
+  emit hide_progressbar();
+  report("", text);
+  emit transfer_abandoned(QString::fromStdString(text));
+}
+
+// A controller that stops answering would leave a transfer waiting for ever, and the window's buttons
 // disabled with it.
 void MyWorker::watch_transfers() {
   std::unique_lock lock(mutex_);
@@ -64,123 +179,74 @@ void MyWorker::watch_transfers() {
     if (!transfer_running()) {
       watchdog_wake_.wait(lock);
     } else if (std::chrono::steady_clock::now() >= deadline_) {
-      qInfo("transfer abandoned: no answer");
-      abandon_transfer(RECEIVE_DATA, NO_ANSWER_TEXT);
+      apply(transfer_->on_timeout());
     } else {
       watchdog_wake_.wait_until(lock, deadline_);
     }
   }
 }
 
-void MyWorker::sendFOpenRequest() {
-  const bool firmware = state_ == PROGRAM_FIRMWARE;
-  const std::string name = firmware ? firmware_file_name : remote_config_file_path;
-  const Number mode = state_ == LOAD_FROM ? FileMode::READ : FileMode::WRITE | FileMode::CREATE_ALWAYS;
-  send_frame(FileOpen(name, mode));
-}
-
-void MyWorker::sendFReadRequest() {
-  send_frame(FileRead(file_descriptor, file_offset, file_size));
-  read_requested_ = true;
-}
-
-void MyWorker::sendFCloseRequest() {
-  send_frame(FileClose(file_descriptor));
-  file_descriptor = 0;
-  close_requested_ = true;
-}
-
-void MyWorker::sendFDeleteRequest(const std::string& name) {
-  send_frame(FileDelete(name));
-}
-
-void MyWorker::sendFCreateRequest(const std::string& name) {
-  send_frame(FileOpen(name, FileMode::CREATE_ALWAYS));
-}
-
-void MyWorker::sendFWriteRequest(const Bytes& chunk) {
-  send_frame(FileWrite(file_descriptor, chunk_pos, chunk));
-}
-
-void MyWorker::send_next_chunk() {
-  const std::size_t remaining = config_bytes.size() - config_bytes_sent;
-  if (remaining == 0) {
-    emit hide_progressbar();
-    sendFCloseRequest();
-    return;
-  }
-  const std::size_t length = std::min(SIZE, remaining);
-  const auto begin = config_bytes.begin() + static_cast<long>(config_bytes_sent);
-  const Bytes chunk(begin, begin + static_cast<long>(length));
-  config_bytes_sent += length;
-  emit set_progressbar_value(
-      static_cast<double>(config_bytes_len - (config_bytes.size() - config_bytes_sent)));
-  sendFWriteRequest(chunk);
-}
-
 void MyWorker::loadFromDevice() {
   qInfo("LOAD FROM DEVICE");
   const std::lock_guard lock(mutex_);
-  nextPosition = 0;
-  recv_buff.clear();
-  config_bytes.clear();
-  file_offset = 0;
-  file_size = 0;
-  read_requested_ = false;
-  start_transfer(LOAD_FROM);
-  try {
-    sendFOpenRequest();
-  } catch (const std::exception& e) {
-    abandon_transfer(SEND_FOPEN_REQUEST, e.what());
-  }
+  if (refuse_second_transfer(LOAD_FROM_DEVICE_STEP)) return;
+  start_transfer(FileTransfer::load());
 }
 
 void MyWorker::saveToDevice(const QByteArray& bytes) {
   // The configuration holds passwords: only its length is logged.
   qInfo("SAVE TO DEVICE: %lld", static_cast<long long>(bytes.size()));
   const std::lock_guard lock(mutex_);
-  recv_buff.clear();
-  config_bytes.assign(bytes.begin(), bytes.end());
-  config_bytes_sent = 0;
-  config_bytes_len = config_bytes.size();
-  fileCreated = false;
-  chunk_pos = 0;
-  start_transfer(SAVE_TO);
-  try {
-    sendFDeleteRequest(remote_config_file_path1);
-  } catch (const std::exception& e) {
-    abandon_transfer(SEND_FDELETE_REQUEST, e.what());
-  }
+  if (refuse_second_transfer(SAVE_TO_DEVICE_STEP)) return;
+  start_transfer(FileTransfer::save(Bytes(bytes.begin(), bytes.end()), {backups_, true}));
 }
 
 void MyWorker::programFirmware(const QString& path) {
   std::printf("%s\n", qUtf8Printable(path));
   std::fflush(stdout);
   qInfo("PROGRAM FIRMWARE: %s", qUtf8Printable(path));
+  const auto refuse = [this](const std::string& why) {
+    const std::string text =
+        std::string(PROGRAM_FIRMWARE_STEP) + why + "; прошивка в контроллере не изменена";
+    report("", text);
+    emit transfer_abandoned(QString::fromStdString(text));
+  };
+  {
+    const std::lock_guard lock(mutex_);
+    if (refuse_second_transfer(PROGRAM_FIRMWARE_STEP)) return;
+  }
+  // Nothing is deleted before the image is known to be whole and its name one the controller can keep.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    report(PROGRAM_FIRMWARE_STEP,
-           "cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-    emit transfer_abandoned();
+    refuse("не прочитать " + path.toStdString() + ": " + file.errorString().toStdString());
     return;
   }
   const QByteArray image = file.readAll();
-  const std::lock_guard lock(mutex_);
-  recv_buff.clear();
-  config_bytes.assign(image.begin(), image.end());
-  config_bytes_sent = 0;
-  config_bytes_len = config_bytes.size();
-  emit init_progressbar(static_cast<double>(config_bytes_len));
-  fileCreated = false;
-  chunk_pos = 0;
-  enc_file_list.clear();
-  firmware_file_name = "0:" + QFileInfo(path).fileName().toStdString();
-  start_transfer(PROGRAM_FIRMWARE);
-  try {
-    send_frame(FileList("0:"));
-  } catch (const std::exception& e) {
-    abandon_transfer(FILE_LIST, e.what());
+  if (file.error() != QFileDevice::NoError) {
+    refuse("не прочитать " + path.toStdString() + ": " + file.errorString().toStdString());
+    return;
   }
+  if (image.isEmpty()) {
+    refuse("образ " + path.toStdString() + " пуст");
+    return;
+  }
+  std::string name;
+  try {
+    name = firmware_name_on_controller(QFileInfo(path).fileName().toStdString());
+  } catch (const std::exception& e) {
+    refuse(e.what());
+    return;
+  }
+  const std::lock_guard lock(mutex_);
+  if (refuse_second_transfer(PROGRAM_FIRMWARE_STEP)) return;
+  emit init_progressbar(static_cast<double>(image.size()));
+  start_transfer(FileTransfer::firmware(name, Bytes(image.begin(), image.end()), {backups_, false}));
+}
+
+void MyWorker::cancelTransfer() {
+  const std::lock_guard lock(mutex_);
+  if (!transfer_) return;
+  apply(transfer_->cancel());
 }
 
 void MyWorker::sendRebootRequest() {
@@ -194,118 +260,21 @@ void MyWorker::sendRebootRequest() {
 
 void MyWorker::processMessage(const Message& msg) {
   try {
-    // Content first: a load streams hundreds of pieces for each of the other answers.
-    if (const auto* content = msg.as<FileContent>()) {
-      handle_content(*content);
-    } else if (msg.is<FileOpenResponse>() || msg.is<FileWriteResponse>()) {
-      handle_open_or_write(msg);
-    } else if (msg.is<FileCloseResponse>()) {
-      const TransferMode mode = state_;
-      if (mode == IDLE || !close_requested_) return;
-      end_transfer();
-      if (mode == LOAD_FROM) {
-        qInfo(" all config is received! ");
-        const QByteArray bytes(reinterpret_cast<const char*>(config_bytes.data()),
-                               static_cast<qsizetype>(config_bytes.size()));
-        config_bytes.clear();
-        emit config_is_ready(bytes);
-      } else if (mode == SAVE_TO) {
-        emit config_is_saved();
-      } else {
-        send_frame(Reboot());
-        emit firmware_is_programmed();
-      }
-    } else if (msg.is<FileDeleteResponse>()) {
-      if (state_ == SAVE_TO) sendFCreateRequest(remote_config_file_path1);
-    } else if (const auto* text = msg.as<TextMessage>()) {
+    if (const auto* text = msg.as<TextMessage>()) {
       qInfo(">> %s", text->text.c_str());
       emit text_message_received(QString::fromStdString(text->text));
-    } else if (msg.is<FileListItem>()) {
-      handle_list_item(msg);
+      return;
     }
+    if (transfer_) {
+      apply(transfer_->on_message(msg));
+      return;
+    }
+    // The rest of an abandoned transfer is expected; file answers before any transfer are not.
+    if (!transfer_started_ && (msg.is<FileContent>() || msg.is<FileListItem>()))
+      throw DeviceError("receive", "a file answer arrived while no transfer runs: " + msg.to_string());
   } catch (const std::exception& e) {
-    if (transfer_running()) {
-      abandon_transfer(RECEIVE_DATA, e.what());
-    } else {
-      report(RECEIVE_DATA, e.what());
-    }
+    report(RECEIVE_DATA, e.what());
   }
-}
-
-void MyWorker::handle_open_or_write(const Message& msg) {
-  const TransferMode mode = state_;
-  if (mode == LOAD_FROM) {
-    const auto* open = msg.as<FileOpenResponse>();
-    if (open == nullptr) return;
-    // A missing or unreadable file must not arrive as an empty configuration.
-    if (open->errcode != FileError::OK) {
-      abandon_transfer(RECEIVE_DATA,
-                       file_error_text(std::string("cannot open ") + remote_config_file_path, open->errcode));
-      return;
-    }
-    file_size = open->file_size;
-    file_descriptor = static_cast<std::uint8_t>(open->handle);
-    sendFReadRequest();
-    return;
-  }
-  if (mode != SAVE_TO && mode != PROGRAM_FIRMWARE) return;
-  if (!fileCreated) {
-    fileCreated = true;
-    file_descriptor =
-        static_cast<std::uint8_t>(msg.as<FileOpenResponse>() ? msg.as<FileOpenResponse>()->handle
-                                                             : msg.as<FileWriteResponse>()->handle);
-    sendFOpenRequest();
-    return;
-  }
-  if (const auto* written = msg.as<FileWriteResponse>()) {
-    // A refused write would leave a hole in the file that a later success hides.
-    if (written->errcode != FileError::OK) {
-      sendFCloseRequest();
-      abandon_transfer(RECEIVE_DATA, file_error_text("the controller refused a write", written->errcode));
-      return;
-    }
-    chunk_pos = written->position + written->length;
-  }
-  send_next_chunk();
-}
-
-void MyWorker::handle_content(const FileContent& content) {
-  if (state_ != LOAD_FROM || !read_requested_) {
-    // The rest of an abandoned read is expected; content before any transfer is not.
-    if (!transfer_started_) throw std::runtime_error("file content arrived while no file is being read");
-    return;
-  }
-  if (content.errcode != FileError::OK) {
-    sendFCloseRequest();
-    abandon_transfer(RECEIVE_DATA,
-                     file_error_text("the controller could not read the file", content.errcode));
-    return;
-  }
-  file_offset = content.position;
-  if (nextPosition != file_offset) {
-    // What was read so far has a hole: it must not pass for the configuration.
-    sendFCloseRequest();
-    abandon_transfer(RECEIVE_DATA, LOST_PACKET_TEXT);
-    return;
-  }
-  config_bytes.insert(config_bytes.end(), content.data.begin(), content.data.end());
-  nextPosition = file_offset + content.data.size();
-  if (file_offset == file_size) sendFCloseRequest();
-}
-
-void MyWorker::handle_list_item(const Message& msg) {
-  if (state_ != PROGRAM_FIRMWARE) {
-    if (!transfer_started_)
-      throw std::runtime_error("a file list arrived while no firmware is being installed");
-    return;
-  }
-  const auto& item = *msg.as<FileListItem>();
-  if (!item.finish) {
-    if (is_firmware_image(item.filename)) enc_file_list.push_back(item.filename);
-    return;
-  }
-  for (const std::string& name : enc_file_list) sendFDeleteRequest("0:" + name);
-  sendFCreateRequest(firmware_file_name);
 }
 
 }  // namespace velk::device

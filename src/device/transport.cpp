@@ -8,6 +8,7 @@
 #include "core/protocol/frame.h"
 #include "core/protocol/message_errors.h"
 #include "core/protocol/text_messages.h"
+#include "device/device_errors.h"
 
 namespace velk::device {
 namespace {
@@ -55,7 +56,7 @@ std::optional<HidDeviceInfo> get_device_by_serial(HidBackend& backend, std::stri
 std::string serial_of_port(std::string_view port) {
   const std::size_t hash = port.find('#');
   if (hash == std::string_view::npos)
-    throw std::runtime_error("the port entry '" + std::string(port) + "' has no '#'");
+    throw DeviceError("port entry", "the port entry '" + std::string(port) + "' has no '#'");
   const std::size_t end = port.find('#', hash + 1);
   return std::string(
       port.substr(hash + 1, end == std::string_view::npos ? std::string_view::npos : end - hash - 1));

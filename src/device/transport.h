@@ -26,7 +26,7 @@ std::vector<std::string> get_all_velks_com();
 std::optional<HidDeviceInfo> get_device_by_serial(HidBackend& backend, std::string_view serial);
 
 // The serial number of a port entry: from after the first "#" up to the next one. Fails with
-// std::runtime_error for an entry without "#".
+// DeviceError when the entry has no "#".
 std::string serial_of_port(std::string_view port);
 
 // The output reports of one frame: 62-byte pieces, each behind the report id and its length.
@@ -36,7 +36,8 @@ std::vector<protocol::Bytes> reports_of_frame(protocol::ByteView frame);
 // cut after their first "=" so that no password reaches the log.
 std::string outgoing_log_text(protocol::ByteView frame, bool use_standard);
 
-// Logs the frame and sends its reports one after another; fails with HidError. The caller may hold the
+// Logs the frame and sends its reports one after another. Fails with HidError when a report cannot be
+// sent. The caller may hold the
 // worker lock; the per-device send lock is taken here, inside it.
 void send_message(HidDevice& device, protocol::ByteView frame, bool use_standard);
 

@@ -186,6 +186,11 @@ void Controller::receive_report(ByteView report) {
       return;
     }
     if (!muted_) handle(*message);
+    if (faults_.unplug_after && faults_.unplug_after(*message)) {
+      flush();
+      unplug_locked();
+      return;
+    }
     if (!message->is<FileRead>() && !message->is<FileList>()) disk_changed_ = true;
     if (faults_.mute_on && faults_.mute_on(*message)) muted_ = true;
   }
@@ -193,13 +198,29 @@ void Controller::receive_report(ByteView report) {
   flush();
 }
 
-void Controller::handle(const Message& message) {
-  if (faults_.refuse && faults_.refuse(message)) {
-    if (message.is<FileWrite>()) answer(FileWriteResponse(FileError::DENIED, 0, 0, 0));
-    if (message.is<FileOpen>()) answer(FileOpenResponse(FileError::DENIED, 0, 0));
-    if (message.is<FileRead>()) answer(FileContent(FileError::DENIED, 0, 0, {}));
-    return;
+bool Controller::answered_with_fault(const Message& message) {
+  std::uint8_t code = FileError::OK;
+  if (faults_.refuse && faults_.refuse(message)) code = FileError::DENIED;
+  if (code == FileError::OK && faults_.error_code) code = faults_.error_code(message);
+  if (code == FileError::OK) return false;
+  if (message.is<FileWrite>()) {
+    answer(FileWriteResponse(code, 0, 0, 0));
+  } else if (message.is<FileOpen>()) {
+    answer(FileOpenResponse(code, 0, 0));
+  } else if (message.is<FileRead>()) {
+    answer(FileContent(code, 0, 0, {}));
+  } else if (message.is<FileClose>()) {
+    answer(FileCloseResponse(code));
+  } else if (message.is<FileDelete>()) {
+    answer(FileDeleteResponse(code));
+  } else {
+    return false;
   }
+  return true;
+}
+
+void Controller::handle(const Message& message) {
+  if (answered_with_fault(message)) return;
   if (message.is<TextMessage>()) {
     handle_text(message);
   } else if (const auto* open = message.as<FileOpen>()) {
@@ -225,11 +246,14 @@ void Controller::handle(const Message& message) {
     answer(FileContent(FileError::OK, handle, position + done, {}));
   } else if (const auto* write = message.as<FileWrite>()) {
     const auto handle = static_cast<std::uint8_t>(write->handle);
-    const auto errcode = files_.write(handle, static_cast<std::uint32_t>(write->position), write->data);
+    Bytes kept = write->data;
+    if (faults_.write_accepts) kept.resize(std::min(kept.size(), faults_.write_accepts(message)));
+    if (faults_.spoil_write && !kept.empty() && faults_.spoil_write(message)) kept[0] ^= 0xFF;
+    const auto errcode = files_.write(handle, static_cast<std::uint32_t>(write->position), kept);
     if (errcode != FileError::OK) {
       answer(FileWriteResponse(errcode, 0, 0, 0));
     } else if (!message.is<FileWriteNoAck>()) {
-      answer(FileWriteResponse(FileError::OK, handle, write->position, write->data.size()));
+      answer(FileWriteResponse(FileError::OK, handle, write->position, kept.size()));
     }
   } else if (const auto* close = message.as<FileClose>()) {
     answer(FileCloseResponse(files_.close(static_cast<std::uint8_t>(close->handle))));

@@ -74,6 +74,8 @@ class Controller {
 
  private:
   void handle(const protocol::Message& message);
+  // Answers a file request with the error code that the faults give it; false when they give none.
+  bool answered_with_fault(const protocol::Message& message);
   void handle_text(const protocol::Message& message);
   void answer(const protocol::Message& message);
   void flush();

@@ -9,6 +9,7 @@
 
 #include "core/text/cp1251.h"
 #include "core/text/utf8.h"
+#include "sim/fault_text.h"
 
 namespace velk::sim {
 namespace {
@@ -92,7 +93,12 @@ std::optional<std::vector<std::shared_ptr<Controller>>> controllers_from_environ
   const char* text = std::getenv(SIMULATOR_VARIABLE);
   if (text == nullptr) return std::nullopt;
   const char* password = std::getenv(PASSWORD_VARIABLE);
-  return controllers_from_text(text, password ? std::optional<std::string>(password) : std::nullopt);
+  auto controllers =
+      controllers_from_text(text, password ? std::optional<std::string>(password) : std::nullopt);
+  if (const char* faults = std::getenv(FAULTS_VARIABLE)) {
+    for (const auto& controller : controllers) controller->set_faults(faults_from_text(faults));
+  }
+  return controllers;
 }
 
 }  // namespace velk::sim

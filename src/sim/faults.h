@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "core/protocol/bytes.h"
@@ -14,11 +15,19 @@ using MessageTest = std::function<bool(const protocol::Message&)>;
 // What can go wrong between a controller and the host, for tests to inject. Every test is asked about
 // one message and may keep its own count to pick, say, the second content message only.
 struct Faults {
-  MessageTest drop;         // response frames that are lost on the way
-  MessageTest corrupt;      // response frames that arrive with a broken checksum
-  MessageTest mute_on;      // a request after which the controller never answers again
-  MessageTest unplug_on;    // a request at which the controller is pulled out (before answering it)
-  MessageTest refuse;       // file requests answered with DENIED, as by a write-protected disk
+  MessageTest drop;          // response frames that are lost on the way
+  MessageTest corrupt;       // response frames that arrive with a broken checksum
+  MessageTest mute_on;       // a request after which the controller never answers again
+  MessageTest unplug_on;     // a request at which the controller is pulled out (before answering it)
+  MessageTest unplug_after;  // a request after whose answer the controller is pulled out
+  MessageTest refuse;        // file requests answered with DENIED, as by a write-protected disk
+  // File requests (open, read, write, close, delete) answered with this error code instead; 0 answers
+  // them normally.
+  std::function<std::uint8_t(const protocol::Message&)> error_code;
+  // How many bytes of a write the controller keeps and confirms, as a full or busy disk does; the rest
+  // is dropped. Unset keeps them all.
+  std::function<std::size_t(const protocol::Message&)> write_accepts;
+  MessageTest spoil_write;  // writes kept with their first byte changed, yet confirmed (a failing flash)
   protocol::Bytes garbage;  // bytes sent once, before the next response frame
   // Data bytes per input report, 1 to 62: small values split frames at every report boundary.
   std::size_t report_data = 62;

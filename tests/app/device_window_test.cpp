@@ -1,10 +1,12 @@
 // The window's side of the controller link, end to end: real window and page, real worker and
 // transport, simulated controllers.
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "app/config_file.h"
 #include "app/window_fixture.h"
@@ -26,6 +28,13 @@ protocol::Bytes bytes_of(std::string_view text) {
 
 class DeviceWindowTest : public WindowTest {
  protected:
+  void SetUp() override {
+    // The backups taken before each write go to a data folder of the test's own.
+    ASSERT_TRUE(data_home.isValid());
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+    WindowTest::SetUp();
+  }
+
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
     auto second = simulated_controller(8137, "B-8137");
     auto first = simulated_controller(1155, "A-1155", text::cp1251_encode(CONFIG_TEXT));
@@ -60,6 +69,24 @@ class DeviceWindowTest : public WindowTest {
   }
 
   Texts failures;
+  QTemporaryDir data_home;
+
+  // Whether every control that starts a transfer or talks to the controller can be used.
+  std::vector<bool> transfer_controls_enabled() {
+    std::vector<bool> enabled;
+    for (const char* name : {"loadFromUsb", "saveToUsb", "updatePorts"})
+      enabled.push_back(button(name).isEnabled());
+    enabled.push_back(window->findChild<QComboBox*>(QStringLiteral("portSelection"))->isEnabled());
+    for (const char* name : {"loadFirmware", "saveConfigFromDevice", "restoreFromBackup"})
+      enabled.push_back(window->findChild<QAction*>(QString::fromLatin1(name))->isEnabled());
+    return enabled;
+  }
+
+  QString firmware_image() {
+    const QString image = file_path(QStringLiteral("NEW.enc"));
+    write_file_atomically(image, QByteArray(3000, 'f'));
+    return image;
+  }
 
   // Loads the controller's configuration through the load button and waits until the page has it.
   void load_from_controller() {
@@ -244,6 +271,115 @@ TEST_F(DeviceWindowTest, ClosingDuringASaveAsksFirst) {
   dialogs.yes_no_answers = {true};
   window->close();
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(DeviceWindowTest, EveryTransferDisablesTheControlsUntilItIsCancelled) {
+  const std::vector<std::pair<const char*, std::function<void()>>> kinds = {
+      {"load", [&] { button("loadFromUsb").click(); }},
+      {"save",
+       [&] {
+         window->saveConfig2Device(
+             Json::array({parser::config_dict_from_text(CONFIG_TEXT).document, Json::array()}));
+       }},
+      {"firmware",
+       [&] {
+         dialogs.firmware_answers = {firmware_image()};
+         window->findChild<QAction*>(QStringLiteral("loadFirmware"))->trigger();
+       }},
+      {"save to file",
+       [&] {
+         dialogs.save_answers = {file_path(QStringLiteral("never.txt"))};
+         window->findChild<QAction*>(QStringLiteral("saveConfigFromDevice"))->trigger();
+       }},
+  };
+  wait_for_login();
+  record_failures();
+  auto* cancel = &button("cancelTransfer");
+  EXPECT_TRUE(cancel->isHidden());
+  EXPECT_EQ(transfer_controls_enabled(), std::vector<bool>(7, true));
+  for (const auto& [name, start] : kinds) {
+    mute_controller();
+    window->worker().set_transfer_timeout(std::chrono::minutes(10));
+    dialogs.messages.clear();
+    failures.clear();
+    start();
+    ASSERT_TRUE(wait_until([&] { return window->worker().transfer_running(); })) << name;
+    EXPECT_EQ(transfer_controls_enabled(), std::vector<bool>(7, false)) << name;
+    EXPECT_FALSE(cancel->isHidden()) << name;
+
+    // A second transfer cannot be started, not even by calling the window's handlers.
+    const std::size_t requests = connected().requests().size();
+    window->loadFromUsbClicked();
+    window->onLoadFirmware();
+    window->save_config_from_device();
+    window->time();
+    pump_events(100);
+    EXPECT_EQ(connected().requests().size(), requests) << name;
+
+    cancel->click();
+    ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); })) << name;
+    EXPECT_EQ(dialogs.messages[0].caption, "Error") << name;
+    EXPECT_NE(dialogs.messages[0].text.find(device::CANCELLED_TEXT), std::string::npos)
+        << dialogs.messages[0].text;
+    EXPECT_EQ(failures, Texts{dialogs.messages[0].text}) << name;
+    EXPECT_EQ(transfer_controls_enabled(), std::vector<bool>(7, true)) << name;
+    EXPECT_TRUE(cancel->isHidden()) << name;
+    EXPECT_FALSE(window->worker().transfer_running()) << name;
+    connected().plug_in();  // answers again
+    connected().set_faults({});
+  }
+  EXPECT_FALSE(QFile::exists(file_path(QStringLiteral("never.txt"))));
+}
+
+TEST_F(DeviceWindowTest, ARefusedSaveIsShownInAnErrorBoxAndTheButtonsComeBack) {
+  wait_for_login();
+  record_failures();
+  sim::Faults faults;
+  faults.error_code = [](const protocol::Message& m) {
+    return static_cast<std::uint8_t>(m.is<protocol::FileWrite>() ? protocol::FileError::DENIED : 0);
+  };
+  connected().set_faults(faults);
+  window->saveConfig2Device(Json::array({parser::config_dict_from_text(CONFIG_TEXT).document,
+                                         Json::array({Json::array({5, "RunScenario", Json::object()})})}));
+  ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
+  const ShownMessage& shown = dialogs.messages[0];
+  EXPECT_EQ(shown.caption, "Error");
+  EXPECT_TRUE(
+      shown.text.starts_with("SAVE TO DEVICE: контроллер отказал при записи 0:config.txt: DENIED; файл "
+                             "конфигурации в контроллере неполный; резервная копия: "))
+      << shown.text;
+  EXPECT_TRUE(shown.text.ends_with("; запишите конфигурацию снова")) << shown.text;
+  EXPECT_EQ(failures.front(), shown.text);
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_TRUE(buttons_enabled());
+  // The commands that came with the save are not sent into a broken configuration.
+  pump_events(100);
+  const Texts texts = connected().texts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "#Y5=1"), texts.end());
+}
+
+TEST_F(DeviceWindowTest, ABackupIsWrittenBackThroughTheSameSafeSave) {
+  wait_for_login();
+  const QByteArray original = QByteArray::fromStdString(text::cp1251_encode(CONFIG_TEXT));
+  window->saveConfig2Device(Json::array(
+      {parser::config_dict_from_text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n").document, Json::array()}));
+  ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 1; }));
+  ASSERT_NE(connected().file(sim::CONFIG_FILE), protocol::Bytes(original.begin(), original.end()));
+
+  dialogs.item_answers = {0};
+  window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
+  ASSERT_EQ(dialogs.offered_items.size(), 1u);
+  ASSERT_EQ(dialogs.offered_items[0].size(), 1);
+  EXPECT_TRUE(dialogs.offered_items[0][0].endsWith(QStringLiteral(" — %1 байт").arg(original.size())))
+      << dialogs.offered_items[0][0].toStdString();
+  ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 2; }));
+  EXPECT_EQ(dialogs.questions[1].text, "Настройки сохранены. Перезагрузить устройство?");
+  EXPECT_EQ(connected().file(sim::CONFIG_FILE), protocol::Bytes(original.begin(), original.end()));
+  // The restore backed up what it replaced: the newest backup comes first.
+  dialogs.item_answers = {};
+  window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
+  ASSERT_EQ(dialogs.offered_items.size(), 2u);
+  EXPECT_EQ(dialogs.offered_items[1].size(), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class FakeDialogs : public Dialogs {
   // Cancel unless told otherwise.
   std::deque<SaveChoice> save_choices;
   std::vector<ShownMessage> save_questions_asked;
+  // A missing answer is a cancel; every list offered is kept.
+  std::deque<std::optional<int>> item_answers;
+  std::vector<QStringList> offered_items;
 
   QString open_file_name(QWidget*) override { return next(open_answers); }
   QString save_file_name(QWidget*, const QString& proposed_name) override {
@@ -79,6 +83,14 @@ class FakeDialogs : public Dialogs {
     const SaveChoice choice = save_choices.front();
     save_choices.pop_front();
     return choice;
+  }
+  std::optional<int> choose_item(QWidget*, const QString&, const QString&,
+                                 const QStringList& items) override {
+    offered_items.push_back(items);
+    if (item_answers.empty()) return std::nullopt;
+    auto answer = item_answers.front();
+    item_answers.pop_front();
+    return answer;
   }
 
  private:

@@ -1,7 +1,9 @@
 // velk devices, pull, push, flash and states against simulated controllers (VELK_SIMULATOR).
 #ifdef VELK_CLI_DEVICE
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,14 +50,29 @@ class DeviceCommands : public ::testing::Test {
            1);
     unsetenv("VELK_SIMULATOR_PASSWORD");
     unsetenv("VELK_SERVICE_PASSWORD");
+    unsetenv("VELK_SIMULATOR_FAULTS");
+    // The backups taken before every write stay in the test's folder.
+    setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
   }
   void TearDown() override {
     fs::remove_all(folder_);
+    unsetenv("VELK_SIMULATOR_FAULTS");
+    unsetenv("XDG_DATA_HOME");
     unsetenv("VELK_SIMULATOR");
     unsetenv("VELK_SIMULATOR_PASSWORD");
     unsetenv("VELK_SERVICE_PASSWORD");
   }
   fs::path disk() const { return folder_ / "disk"; }
+  fs::path backups(const std::string& serial) const {
+    return folder_ / "data" / "velk-utility" / "backups" / serial;
+  }
+  std::vector<fs::path> backup_files(const std::string& serial) const {
+    std::vector<fs::path> files;
+    if (fs::exists(backups(serial))) {
+      for (const auto& entry : fs::directory_iterator(backups(serial))) files.push_back(entry.path());
+    }
+    return files;
+  }
   fs::path folder_;
 };
 
@@ -180,6 +197,142 @@ TEST_F(DeviceCommands, MistakesAreNamed) {
   const auto none = run_cli({"states"});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_EQ(none.err, "velk states: no controller is connected\n");
+}
+
+TEST_F(DeviceCommands, PushBacksUpReadsBackAndListsItsBackups) {
+  const fs::path source = folder_ / "new.txt";
+  write_file(source, PUMP);
+  const auto result = run_cli({"push", "--serial", "SIM001", source.string()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const auto files = backup_files("SIM001");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(read_whole_file(files[0].string()), PUMP + ZONE);
+
+  EXPECT_EQ(run_cli({"push", "--serial", "SIM001", "--no-backup", source.string()}).exit_code, 0);
+  EXPECT_EQ(backup_files("SIM001").size(), 1u);
+
+  const auto listed = run_cli({"backups", "--serial", "SIM001"});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_TRUE(listed.out.starts_with("SIM001\t")) << listed.out;
+  EXPECT_NE(listed.out.find("\t" + std::to_string((PUMP + ZONE).size()) + "\t" + files[0].string() + "\n"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(run_cli({"backups"}).out, listed.out);
+  EXPECT_EQ(run_cli({"backups", "--serial", "SIM002"}).out, "");
+}
+
+// A controller that refuses, confirms nothing or goes away: push and flash exit 1 and say which step
+// failed; nothing is reported as done.
+TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {
+  std::string image(500, 'i');
+  write_file(folder_ / "NEW.enc", image);
+  write_file(folder_ / "new.txt", PUMP);
+  struct Case {
+    const char* faults;
+    std::vector<std::string> args;
+    std::string err;  // how standard error begins
+  };
+  const std::string push = (folder_ / "new.txt").string();
+  const std::string flash = (folder_ / "NEW.enc").string();
+  const Case cases[] = {
+      {"error:FileDelete:1:WRITE_PROTECTED",
+       {"push", "--serial", "SIM001", push},
+       "velk push: SAVE TO DEVICE: контроллер отказал при удалении 0:config.txt: WRITE_PROTECTED; "
+       "конфигурация в "
+       "контроллере не изменена\n"},
+      {"error:FileWrite:1:DISK_ERR",
+       {"push", "--serial", "SIM001", push},
+       "velk push: SAVE TO DEVICE: контроллер отказал при записи 0:config.txt: DISK_ERR; файл конфигурации в "
+       "контроллере неполный; резервная копия: "},
+      {"error:FileClose:2:DISK_ERR",
+       {"push", "--serial", "SIM001", push},
+       "velk push: SAVE TO DEVICE: контроллер отказал при закрытии 0:config.txt: DISK_ERR"},
+      {"short:0", {"push", "--serial", "SIM001", push}, "velk push: SAVE TO DEVICE: controller refuses data"},
+      {"unplug:FileWrite:1",
+       {"push", "--serial", "SIM001", push},
+       "velk push: SAVE TO DEVICE: the controller was unplugged"},
+      {"gone:FileClose:3", {"push", "--serial", "SIM001", "--reboot", push}, "velk push: "},
+      {"error:FileDelete:1:DENIED",
+       {"flash", "--serial", "SIM001", flash},
+       "velk flash: PROGRAM FIRMWARE: контроллер отказал при удалении 0:OLD.enc: DENIED; прошивка в "
+       "контроллере "
+       "не изменена\n"},
+      {"error:FileWrite:3:DISK_ERR",
+       {"flash", "--serial", "SIM001", flash},
+       "velk flash: PROGRAM FIRMWARE: контроллер отказал при записи 0:NEW.enc: DISK_ERR; в контроллере нет "
+       "полного образа прошивки"},
+      {"error:FileOpen:1:DENIED",
+       {"pull", "--serial", "SIM001", "-o", (folder_ / "never.txt").string()},
+       "velk pull: LOAD FROM DEVICE: контроллер отказал при открытии 0:config.txt: DENIED"},
+      {"gone:TextMessage:1", {"states", "--serial", "SIM001", "--config", push}, "velk states: "},
+  };
+  for (const Case& c : cases) {
+    setenv("VELK_SIMULATOR_FAULTS", c.faults, 1);
+    const auto result = run_cli(c.args);
+    EXPECT_EQ(result.exit_code, 1) << c.faults << ": " << result.err;
+    // The failure is the last line; an installation writes its path and progress before it.
+    ASSERT_TRUE(result.err.ends_with("\n")) << result.err;
+    const std::size_t last = result.err.rfind('\n', result.err.size() - 2);
+    const std::string line = result.err.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_TRUE(line.starts_with(c.err)) << c.faults << ": " << result.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "never.txt"));
+}
+
+TEST_F(DeviceCommands, PullReplacesTheTargetThroughAFreshTemporaryFile) {
+  // The target is a link: it is replaced, and the file it pointed to is left alone.
+  const fs::path elsewhere = folder_ / "elsewhere.txt";
+  write_file(elsewhere, "not to be touched");
+  const fs::path target = folder_ / "out" / "pulled.txt";
+  fs::create_directory(folder_ / "out");
+  fs::create_symlink(elsewhere, target);
+  const auto result = run_cli({"pull", "--serial", "SIM001", "-o", target.string()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(read_whole_file(target.string()), PUMP + ZONE);
+  EXPECT_EQ(read_whole_file(elsewhere.string()), "not to be touched");
+  // Nothing else is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1);
+}
+
+TEST_F(DeviceCommands, APasswordTypedOnATerminalIsNotEchoed) {
+  setenv("VELK_SIMULATOR_PASSWORD", "abcde", 1);
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    setsid();
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execl(VELK_CLI_PATH, VELK_CLI_PATH, "pull", "--serial", "SIM001", "--password-stdin",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  std::string seen;
+  char buffer[256];
+  const auto read_some = [&] {
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    if (count > 0) seen.append(buffer, static_cast<std::size_t>(count));
+    return count > 0;
+  };
+  // The prompt comes once echo is off.
+  while (seen.find("Service password: ") == std::string::npos && read_some()) {
+  }
+  ASSERT_NE(seen.find("Service password: "), std::string::npos) << seen;
+  ASSERT_EQ(write(master, "abcde\n", 6), 6);
+  while (read_some()) {
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << seen;
+  EXPECT_EQ(seen.find("abcde"), std::string::npos) << seen;
 }
 
 }  // namespace

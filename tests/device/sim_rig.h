@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -30,6 +31,8 @@ struct SignalLog {
   std::vector<std::string> texts;
   std::vector<std::string> failures;
   int abandoned = 0;
+  std::vector<std::string> abandon_reports;
+  std::vector<std::string> notes;
 
   // Waits until `done` holds, with a bound generous enough for a loaded machine.
   template <class Predicate>
@@ -51,6 +54,8 @@ inline std::shared_ptr<sim::Controller> make_controller(std::uint16_t vendor, st
 class Rig {
  public:
   explicit Rig(std::vector<std::shared_ptr<sim::Controller>> controllers) : backend(std::move(controllers)) {
+    // Backups go to a data folder of the test's own.
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
     // A stalled test machine must not pass for a silent controller; tests of silence shorten it.
     worker.set_transfer_timeout(std::chrono::minutes(1));
     const auto record = [this](auto update) {
@@ -77,7 +82,12 @@ class Rig {
                      record([](SignalLog& l, const QString& t) { l.texts.push_back(t.toStdString()); }));
     QObject::connect(&worker, &MyWorker::failed,
                      record([](SignalLog& l, const QString& t) { l.failures.push_back(t.toStdString()); }));
-    QObject::connect(&worker, &MyWorker::transfer_abandoned, record([](SignalLog& l) { ++l.abandoned; }));
+    QObject::connect(&worker, &MyWorker::transfer_abandoned, record([](SignalLog& l, const QString& report) {
+      ++l.abandoned;
+      l.abandon_reports.push_back(report.toStdString());
+    }));
+    QObject::connect(&worker, &MyWorker::transfer_note,
+                     record([](SignalLog& l, const QString& t) { l.notes.push_back(t.toStdString()); }));
   }
 
   sim::Controller& controller(std::size_t index = 0) { return *backend.controllers().at(index); }
@@ -95,6 +105,7 @@ class Rig {
     return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
   }
 
+  QTemporaryDir data_home;
   SignalLog log;
   SimulatedBackend backend;
   QString port;

@@ -39,9 +39,22 @@ QByteArray qbytes(const std::string& bytes) {
   return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
-std::string write_request(std::size_t position, std::size_t length) {
-  return "FileWrite(src=0, dst=0, handle=0x1, position=" + std::to_string(position) +
-         ", data=..., len=" + std::to_string(length) + ")";
+std::string read_request(std::size_t length, int handle = 1) {
+  return "FileRead(src=0, dst=0, handle=0x" + std::to_string(handle) +
+         ", pos=0, len=" + std::to_string(length) + ")";
+}
+
+std::string close_request(int handle) {
+  return "FileClose(src=0, dst=0, handle=0x" + std::to_string(handle) + ")";
+}
+
+std::string load_failure(const std::string& what) {
+  return "LOAD FROM DEVICE: " + what + "; конфигурация в контроллере не изменена";
+}
+
+std::string write_request(std::size_t position, std::size_t length, int handle = 1) {
+  return "FileWrite(src=0, dst=0, handle=0x" + std::to_string(handle) +
+         ", position=" + std::to_string(position) + ", data=..., len=" + std::to_string(length) + ")";
 }
 
 // Every n-th message of a kind, counted from 1.
@@ -99,13 +112,19 @@ TEST(Transfer, SavingWritesPiecesOf45BytesAtThePositionsTheControllerConfirms) {
       const std::string config = content_of(size);
       rig.worker.saveToDevice(qbytes(config));
       ASSERT_TRUE(rig.idle_after([&] { return rig.log.saved == 1; })) << size;
-      Texts expected{DELETE_CONFIG, CREATE_CONFIG, OPEN_WRITE};
+      // The old configuration is read for its backup first. The controller numbers its handles on.
+      const int handle = existing ? 2 : 1;
+      Texts expected{OPEN_READ};
+      if (existing) expected.insert(expected.end(), {read_request(3), CLOSE_1});
+      expected.insert(expected.end(), {DELETE_CONFIG, CREATE_CONFIG, OPEN_WRITE});
       std::vector<double> progress;
       for (std::size_t position = 0; position < size; position += 45) {
-        expected.push_back(write_request(position, std::min<std::size_t>(45, size - position)));
+        expected.push_back(write_request(position, std::min<std::size_t>(45, size - position), handle));
         progress.push_back(static_cast<double>(std::min(size, position + 45)));
       }
-      expected.push_back(CLOSE_1);
+      // Then what was written is read back.
+      expected.insert(expected.end(), {close_request(handle), OPEN_READ, read_request(size, handle + 1),
+                                       close_request(handle + 1)});
       EXPECT_EQ(rig.requests(rig.first), expected) << size;
       EXPECT_EQ(rig.log.progress, progress) << size;
       EXPECT_EQ(rig.log.hidden, 1);
@@ -127,13 +146,13 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
   };
   const Case cases[] = {
       {"lost piece", [](sim::Faults& f) { f.drop = nth<protocol::FileContent>(2); },
-       std::string("RECEIVE DATA: ") + LOST_PACKET_TEXT},
+       load_failure(LOST_PACKET_TEXT)},
       {"corrupted piece",
        [](sim::Faults& f) {
          f.corrupt = nth<protocol::FileContent>(3);
          f.report_data = 13;
        },
-       std::string("RECEIVE DATA: ") + LOST_PACKET_TEXT},
+       load_failure(LOST_PACKET_TEXT)},
       {"silent in the middle of the content",
        [](sim::Faults& f) {
          auto seen = std::make_shared<int>(0);
@@ -141,15 +160,23 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
            return m.is<protocol::FileContent>() && ++*seen >= 3;
          };
        },
-       std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT},
+       load_failure(NO_ANSWER_TEXT)},
       {"refused read", [](sim::Faults& f) { f.refuse = nth<protocol::FileRead>(1); },
-       "RECEIVE DATA: the controller could not read the file: DENIED"},
+       load_failure("контроллер отказал при чтении 0:config.txt: DENIED")},
+      {"refused close",
+       [](sim::Faults& f) {
+         f.error_code = [](const protocol::Message& m) {
+           return static_cast<std::uint8_t>(m.is<protocol::FileClose>() ? protocol::FileError::INVALID_OBJECT
+                                                                        : 0);
+         };
+       },
+       load_failure("контроллер отказал при закрытии 0:config.txt: INVALID_OBJECT")},
   };
   for (const Case& c : cases) {
     const std::string config = content_of(1000);
     TransferRig rig(config);
     // Only a silent controller needs the short wait; the others must not be cut off by a slow machine.
-    const bool silent = c.failure == std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT;
+    const bool silent = c.failure == load_failure(NO_ANSWER_TEXT);
     rig.worker.set_transfer_timeout(silent ? SILENCE : std::chrono::minutes(1));
     sim::Faults faults;
     c.fault(faults);
@@ -161,7 +188,7 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
     // A controller that still answers is told to close the file.
     const Texts requests = rig.requests(rig.first);
     const bool closed = std::find(requests.begin(), requests.end(), CLOSE_1) != requests.end();
-    EXPECT_EQ(closed, c.failure != std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT) << c.name;
+    EXPECT_EQ(closed, !silent) << c.name;
 
     rig.controller().plug_in();  // answers again
     rig.controller().set_faults({});
@@ -176,7 +203,7 @@ TEST(Transfer, AMissingConfigurationIsNoEmptyOne) {
   TransferRig rig(std::nullopt);
   rig.worker.loadFromDevice();
   ASSERT_TRUE(rig.idle_after([&] { return rig.log.abandoned == 1; }));
-  EXPECT_EQ(rig.log.failures, Texts{"RECEIVE DATA: cannot open 0:config.txt: NO_FILE"});
+  EXPECT_EQ(rig.log.failures, Texts{load_failure("контроллер отказал при открытии 0:config.txt: NO_FILE")});
   EXPECT_TRUE(rig.log.configs.empty());
 }
 
@@ -188,23 +215,28 @@ TEST(Transfer, ASaveThatCannotFinishIsAbandoned) {
   };
   const Case cases[] = {
       {"unplugged", [](sim::Faults& f) { f.unplug_on = nth<protocol::FileWrite>(3); },
-       "RECEIVE DATA: the controller was unplugged"},
+       "the controller was unplugged"},
       {"refused write", [](sim::Faults& f) { f.refuse = nth<protocol::FileWrite>(2); },
-       "RECEIVE DATA: the controller refused a write: DENIED"},
-      {"silent controller", [](sim::Faults& f) { f.mute_on = nth<protocol::FileWrite>(2); },
-       std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT},
+       "контроллер отказал при записи 0:config.txt: DENIED"},
+      {"silent controller", [](sim::Faults& f) { f.mute_on = nth<protocol::FileWrite>(2); }, NO_ANSWER_TEXT},
   };
   for (const Case& c : cases) {
     TransferRig rig("old");
     // Only a silent controller needs the short wait; the others must not be cut off by a slow machine.
-    const bool silent = c.failure == std::string("RECEIVE DATA: ") + NO_ANSWER_TEXT;
+    const bool silent = c.failure == NO_ANSWER_TEXT;
     rig.worker.set_transfer_timeout(silent ? SILENCE : std::chrono::minutes(1));
     sim::Faults faults;
     c.fault(faults);
     rig.controller().set_faults(faults);
     rig.worker.saveToDevice(qbytes(content_of(500)));
     ASSERT_TRUE(rig.idle_after([&] { return rig.log.abandoned == 1; })) << c.name;
-    EXPECT_EQ(rig.log.failures, Texts{c.failure}) << c.name;
+    ASSERT_EQ(rig.log.failures.size(), 1u) << c.name;
+    const std::string& failure = rig.log.failures[0];
+    EXPECT_TRUE(failure.starts_with("SAVE TO DEVICE: " + c.failure +
+                                    "; файл конфигурации в контроллере неполный; "
+                                    "резервная копия: "))
+        << failure;
+    EXPECT_TRUE(failure.ends_with("; запишите конфигурацию снова")) << failure;
     EXPECT_EQ(rig.log.saved, 0) << c.name;
   }
 }
@@ -238,8 +270,11 @@ TEST(Transfer, FirmwareReplacesTheImagesAndRestartsTheController) {
   rig.worker.programFirmware(path);
   ASSERT_TRUE(rig.idle_after([&] { return rig.log.programmed == 1; }));
 
-  const Texts requests = rig.requests(rig.first);
-  ASSERT_GE(requests.size(), 5u);
+  const Texts all = rig.requests(rig.first);
+  // The configuration is backed up before anything is deleted.
+  ASSERT_GE(all.size(), 8u);
+  EXPECT_EQ(Texts(all.begin(), all.begin() + 3), (Texts{OPEN_READ, read_request(7), CLOSE_1}));
+  const Texts requests(all.begin() + 3, all.end());
   EXPECT_EQ(requests[0], "FileList(src=0, dst=0, folder=\"0:\")");
   EXPECT_EQ(requests[1], "FileDelete(src=0, dst=0, filename=\"0:OLD.enc\")");
   EXPECT_EQ(requests[2], "FileOpen(src=0, dst=0, filename=\"0:NEW.enc\", mode=[ca])");

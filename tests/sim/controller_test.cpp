@@ -179,6 +179,41 @@ TEST(SimController, FaultsShapeWhatTheHostReceives) {
   EXPECT_EQ(texts_of(host.ask(TextMessage("USBPASS=x"))), std::vector<std::string>{"USBPASS:ok"});
 }
 
+TEST(SimController, FileFaultsGiveErrorCodesShortWritesAndAFailingFlash) {
+  const auto controller =
+      std::make_shared<Controller>(Identity{.vendor_id = VENDOR_WIDE}, std::string("old"));
+  Faults faults;
+  faults.error_code = [](const Message& m) {
+    return static_cast<std::uint8_t>(m.is<FileClose>() || m.is<FileDelete>() ? FileError::LOCKED : 0);
+  };
+  faults.write_accepts = [](const Message&) { return std::size_t{2}; };
+  faults.spoil_write = [](const Message& m) { return m.as<FileWrite>()->position == 2; };
+  controller->set_faults(faults);
+  SimHost host(controller);
+  const auto text_of = [&](const Message& request) {
+    std::string text;
+    for (const auto& answer : host.ask(request)) text += answer->to_string();
+    return text;
+  };
+  EXPECT_EQ(text_of(FileDelete(CONFIG_FILE)), "FileDeleteResponse(src=0, dst=0, error=LOCKED)");
+  EXPECT_EQ(controller->file(CONFIG_FILE), (protocol::Bytes{'o', 'l', 'd'}));
+  const auto opened = host.ask(FileOpen(CONFIG_FILE, FileMode::WRITE | FileMode::CREATE_ALWAYS));
+  const auto handle = opened.at(0)->as<FileOpenResponse>()->handle;
+  // Each write keeps 2 bytes and says so; the one at 2 is kept with its first byte changed.
+  EXPECT_EQ(host.ask(FileWrite(handle, 0, {'a', 'b', 'c'})).at(0)->as<FileWriteResponse>()->length, 2u);
+  EXPECT_EQ(host.ask(FileWrite(handle, 2, {'c', 'd'})).at(0)->as<FileWriteResponse>()->length, 2u);
+  EXPECT_EQ(text_of(FileClose(handle)), "FileCloseResponse(src=0, dst=0, error=LOCKED)");
+  EXPECT_EQ(controller->file(CONFIG_FILE),
+            (protocol::Bytes{'a', 'b', static_cast<std::uint8_t>('c' ^ 0xFF), 'd'}));
+
+  // A controller pulled out after its answer still gives that answer.
+  faults = {};
+  faults.unplug_after = [](const Message& m) { return m.is<FileClose>(); };
+  controller->set_faults(faults);
+  EXPECT_EQ(text_of(FileClose(handle)), "FileCloseResponse(src=0, dst=0)");
+  EXPECT_FALSE(controller->plugged());
+}
+
 TEST(SimController, AnUnpluggedControllerRefusesReports) {
   const auto controller = std::make_shared<Controller>(Identity{});
   bool gone = false;

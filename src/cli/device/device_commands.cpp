@@ -1,6 +1,5 @@
 // velk devices, pull, push and flash: the device worker of velk-utility, driven from the command line.
-#include <unistd.h>
-
+#include <QTemporaryFile>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "cli/input_files.h"
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
+#include "device/backups.h"
 #include "device/transport.h"
 
 namespace velk::cli {
@@ -34,42 +34,48 @@ constexpr std::string_view PULL_USAGE =
     "or to standard output.\n";
 
 constexpr std::string_view PUSH_USAGE =
-    "Usage: velk push [--serial S] [--password-stdin] [--reboot] FILE\n"
+    "Usage: velk push [--serial S] [--password-stdin] [--reboot] [--no-backup] FILE\n"
     "\n"
     "Writes the configuration text in FILE (Windows-1251, or UTF-8, which is converted) to 0:config.txt\n"
-    "of the controller; a text that is no configuration is refused before anything is sent. With --reboot\n"
-    "the controller restarts afterwards.\n";
+    "of the controller; a text that is no configuration is refused before anything is sent. The\n"
+    "controller's configuration is backed up first (see velk backups; --no-backup skips that), and what\n"
+    "was written is read back and compared. With --reboot the controller restarts afterwards; a restart\n"
+    "that cannot be asked for is an error.\n";
 
 constexpr std::string_view FLASH_USAGE =
-    "Usage: velk flash [--serial S] [--password-stdin] IMAGE\n"
+    "Usage: velk flash [--serial S] [--password-stdin] [--no-backup] IMAGE\n"
     "\n"
-    "Installs the firmware image IMAGE (a .enc file): the images on the controller are deleted, IMAGE is\n"
-    "written under its own name, and the controller restarts. Progress goes to standard error.\n";
+    "Installs the firmware image IMAGE (a .enc file): the image is checked, the controller's configuration\n"
+    "is backed up (unless --no-backup), the images on the controller are deleted, IMAGE is written under\n"
+    "its own name, and the controller restarts. Progress goes to standard error.\n";
+
+constexpr std::string_view BACKUPS_USAGE =
+    "Usage: velk backups [--serial S]\n"
+    "\n"
+    "Lists the configuration backups that velk and velk-utility keep before every write to a controller,\n"
+    "newest first, one a line: serial number, date and time, size in bytes, path. The newest 50 are kept\n"
+    "per controller.\n";
 
 std::string with_password_help(std::string_view usage) {
   return std::string(usage) + std::string(SERVICE_PASSWORD_HELP);
 }
 
-// Writes beside the target and renames, so that the target is either the old file or the new one.
+// Writes a temporary file beside the target and renames it, so that the target is either the old file
+// or the new one. The temporary file gets an unpredictable name and is created exclusively: a link
+// planted in the folder is never followed.
 void write_atomically(const std::string& path, const QByteArray& bytes) {
   const std::filesystem::path target(path);
-  const std::filesystem::path temporary = target.string() + ".velk-" + std::to_string(::getpid()) + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.constData(), bytes.size());
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw DeviceCommandError("cannot write " + path);
-    }
-  }
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  QTemporaryFile temporary(QString::fromStdString((folder / ("." + target.filename().string())).string()) +
+                           QStringLiteral(".XXXXXX"));
+  if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
+    throw DeviceCommandError("cannot write " + path + ": " + temporary.errorString().toStdString());
+  temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther);
   std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    throw DeviceCommandError("cannot write " + path + ": " + error.message());
-  }
+  std::filesystem::rename(temporary.fileName().toStdString(), target, error);
+  if (error) throw DeviceCommandError("cannot write " + path + ": " + error.message());
+  temporary.setAutoRemove(false);
 }
 
 // The bytes the controller keeps: Windows-1251, from a file in either encoding, once it is known to be a
@@ -110,27 +116,44 @@ int pull_command(const Arguments& args) {
 }
 
 int push_command(const Arguments& args) {
-  return run_device_command("push", with_password_help(PUSH_USAGE), args, "rf",
+  return run_device_command("push", with_password_help(PUSH_USAGE), args, "rnf",
                             [](const DeviceOptions& options, DataOutput&) {
                               const QByteArray bytes = configuration_bytes(*options.file);
                               DeviceSession session;
                               session.open(options.serial);
                               session.login(options.password_stdin);
+                              session.worker().set_backups(!options.no_backup);
                               session.save(bytes);
-                              if (options.reboot) session.worker().sendRebootRequest();
+                              if (options.reboot) session.reboot();
                             });
 }
 
 int flash_command(const Arguments& args) {
-  return run_device_command("flash", with_password_help(FLASH_USAGE), args, "f",
+  return run_device_command("flash", with_password_help(FLASH_USAGE), args, "nf",
                             [](const DeviceOptions& options, DataOutput&) {
                               if (!std::filesystem::is_regular_file(*options.file))
                                 throw DeviceCommandError("cannot read " + *options.file);
                               DeviceSession session;
                               session.open(options.serial);
                               session.login(options.password_stdin);
+                              session.worker().set_backups(!options.no_backup);
                               session.flash(*options.file);
                             });
+}
+
+int backups_command(const Arguments& args) {
+  return run_device_command(
+      "backups", BACKUPS_USAGE, args, "", [](const DeviceOptions& options, DataOutput& out) {
+        const QStringList serials = options.serial ? QStringList{QString::fromStdString(*options.serial)}
+                                                   : device::backed_up_serials();
+        for (const QString& serial : serials) {
+          for (const device::Backup& backup : device::list_backups(serial)) {
+            std::fprintf(out.data(), "%s\t%s\t%lld\t%s\n", qUtf8Printable(serial),
+                         qUtf8Printable(backup.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                         static_cast<long long>(backup.size), qUtf8Printable(backup.path));
+          }
+        }
+      });
 }
 
 }  // namespace velk::cli

@@ -25,10 +25,11 @@ struct DeviceOptions {
   bool password_stdin = false;
   bool reboot = false;
   bool watch = false;
+  bool no_backup = false;
 };
 
 // Which options a command takes besides --serial and --password-stdin: "o" -o FILE, "c" --config FILE,
-// "r" --reboot, "w" --watch, "f" one FILE argument (required).
+// "r" --reboot, "w" --watch, "n" --no-backup, "f" one FILE argument (required).
 using Accepts = std::string_view;
 
 // Parses the options, answers --help, runs `body` and turns its failures into "velk NAME: text" on

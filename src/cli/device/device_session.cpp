@@ -1,5 +1,6 @@
 #include "cli/device/device_session.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <QtGlobal>
@@ -20,6 +21,26 @@ constexpr milliseconds STATES_QUIET{500};
 void quiet_log(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtInfoMsg && std::getenv("VELK_VERBOSE") == nullptr) return;
   std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
+// One line of standard input; from a terminal without echo, so that a password typed is not shown.
+std::string read_secret_line() {
+  termios saved{};
+  const bool echo_off = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (echo_off) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::fprintf(stderr, "Service password: ");
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (echo_off) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fprintf(stderr, "\n");
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 }  // namespace
@@ -89,6 +110,11 @@ bool DeviceSession::wait(Predicate done, milliseconds bound) {
   return changed_.wait_for(lock, bound, [&] { return done(); });
 }
 
+std::size_t DeviceSession::failures_so_far() {
+  const std::lock_guard lock(mutex_);
+  return log_.failures.size();
+}
+
 void DeviceSession::fail_on_report(std::size_t from) {
   const std::lock_guard lock(mutex_);
   if (log_.failures.size() > from) throw DeviceCommandError(log_.failures[from]);
@@ -113,8 +139,7 @@ void DeviceSession::open(const std::optional<std::string>& serial) {
 void DeviceSession::login(bool from_stdin) {
   std::string password;
   if (from_stdin) {
-    std::getline(std::cin, password);
-    if (!password.empty() && password.back() == '\r') password.pop_back();
+    password = read_secret_line();
   } else if (const char* given = std::getenv("VELK_SERVICE_PASSWORD")) {
     password = given;
   } else {
@@ -162,6 +187,12 @@ void DeviceSession::save(const QByteArray& bytes) {
   fail_on_report(failures);
 }
 
+void DeviceSession::reboot() {
+  const std::size_t failures = failures_so_far();
+  worker_->sendRebootRequest();
+  fail_on_report(failures);
+}
+
 void DeviceSession::flash(const std::string& path) {
   std::size_t failures = 0;
   {
@@ -171,7 +202,11 @@ void DeviceSession::flash(const std::string& path) {
   worker_->programFirmware(QString::fromStdString(path));
   const auto done = [&] { return log_.programmed > 0 || log_.failures.size() > failures; };
   if (!wait(done, device::TRANSFER_TIMEOUT * 1000)) throw DeviceCommandError("the controller did not answer");
-  fail_on_report(failures);
+  if (failures_so_far() > failures) {
+    // The failure goes on a line of its own, not behind the progress.
+    std::fprintf(stderr, "\n");
+    fail_on_report(failures);
+  }
 }
 
 std::vector<std::string> DeviceSession::states(bool request) {
@@ -187,11 +222,14 @@ std::vector<std::string> DeviceSession::states(bool request) {
   // A controller without state objects sends nothing: the first wait is the long one.
   std::size_t count = seen;
   milliseconds bound = std::chrono::duration_cast<milliseconds>(ANSWER_TIMEOUT) / 5;
-  while (wait([&] { return log_.texts.size() > count; }, bound)) {
+  // A controller that goes away mid-answer must not pass for one that said all it had.
+  while (wait([&] { return log_.texts.size() > count || log_.failures.size() > failures; }, bound)) {
+    fail_on_report(failures);
     const std::lock_guard lock(mutex_);
     count = log_.texts.size();
     bound = STATES_QUIET;
   }
+  fail_on_report(failures);
   const std::lock_guard lock(mutex_);
   return {log_.texts.begin() + static_cast<long>(seen), log_.texts.end()};
 }

@@ -36,14 +36,17 @@ class DeviceSession {
   // Opens the controller with that serial number, or the first one listed.
   void open(const std::optional<std::string>& serial);
   // Logs in when a service password is given (VELK_SERVICE_PASSWORD, or the first line of standard
-  // input with `from_stdin`); fails when the controller refuses it.
+  // input with `from_stdin`, read without echo from a terminal); fails when the controller refuses it.
   void login(bool from_stdin);
 
   QByteArray load();
   void save(const QByteArray& bytes);
   void flash(const std::string& path);
+  // Fails when the request cannot be sent.
+  void reboot();
   // The texts of one burst of state lines, collected until the controller falls silent: the answer to
-  // a new state request, or (without `request`) to the one that opening the controller sent.
+  // a new state request, or (without `request`) to the one that opening the controller sent. Fails
+  // when the controller goes away meanwhile.
   std::vector<std::string> states(bool request);
 
   device::MyWorker& worker() { return *worker_; }
@@ -61,6 +64,7 @@ class DeviceSession {
   bool wait(Predicate done, std::chrono::milliseconds bound);
   // Fails with the first failure report that came after `from`.
   void fail_on_report(std::size_t from);
+  std::size_t failures_so_far();
 
   std::mutex mutex_;
   std::condition_variable changed_;

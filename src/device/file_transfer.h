@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/protocol/bytes.h"
+#include "core/protocol/message.h"
+
+namespace velk::device {
+
+// A write request carries at most this many bytes: its frame then fills one report exactly.
+inline constexpr std::size_t SIZE = 45;
+
+// Failure texts of the transfers.
+inline constexpr const char* LOST_PACKET_TEXT = "При чтении из устройства пропал пакет данных";
+inline constexpr const char* NO_ANSWER_TEXT = "контроллер не отвечает, передача прервана";
+inline constexpr const char* CANCELLED_TEXT = "передача отменена";
+inline constexpr const char* REFUSES_DATA_TEXT = "controller refuses data";
+
+// Write confirmations of 0 bytes in a row after which the controller is taken to refuse the data.
+inline constexpr int MAX_EMPTY_WRITES = 3;
+
+// What a transfer leaves on the controller when it ends without its result.
+enum class ControllerState {
+  unchanged,          // nothing was changed yet
+  config_incomplete,  // "0:config.txt" was deleted or is partly written
+  config_unverified,  // written and closed, but the read-back differs or could not be made
+  no_firmware_image,  // old images deleted, the new one incomplete
+};
+
+// Why a transfer was abandoned: the step that failed, the controller's error code when it gave one,
+// and what that leaves on the controller.
+struct TransferFailure {
+  std::string what;
+  std::optional<protocol::Number> code;
+  ControllerState state = ControllerState::unchanged;
+};
+
+// What one input leads to, in this order: the backup read (before anything is changed), the requests to
+// send, the progress, then the end (done or abandoned) if it came.
+struct TransferStep {
+  std::vector<std::unique_ptr<protocol::Message>> requests;
+  // The controller's configuration as read before the write; an empty optional inside when it has none.
+  std::optional<std::optional<protocol::Bytes>> backup;
+  // Bytes handed over so far, when a write went out.
+  std::optional<std::uint64_t> progress;
+  bool write_ended = false;  // the last write is confirmed: the file is being closed
+  bool done = false;
+  std::optional<TransferFailure> abandoned;
+
+  std::vector<std::string> request_texts() const;
+};
+
+struct TransferOptions {
+  bool backup = true;  // save and firmware: read "0:config.txt" first
+  bool verify = true;  // save: read the file back and compare
+};
+
+// One file transfer with a controller, without threads or Qt: the controller's answers and the time-out
+// drive it, and each gives the next requests and events. Every answer that carries an error code is
+// examined; a refusal abandons the transfer and says what it leaves on the controller.
+class FileTransfer {
+ public:
+  enum class Kind { load, save, firmware };
+  using Options = TransferOptions;
+
+  // Reads "0:config.txt"; done delivers it as `result()`.
+  static FileTransfer load();
+  // Replaces "0:config.txt" with `bytes`.
+  static FileTransfer save(protocol::Bytes bytes, Options options = {});
+  // Replaces the firmware images ("*.enc") with `image` under `name` ("0:NAME.enc"), then restarts
+  // the controller.
+  static FileTransfer firmware(std::string name, protocol::Bytes image, Options options = {});
+
+  Kind kind() const { return kind_; }
+  // The first requests.
+  TransferStep start();
+  // One message from the controller; anything the transfer does not wait for changes nothing.
+  TransferStep on_message(const protocol::Message& message);
+  // The controller did not answer in time.
+  TransferStep on_timeout();
+  // The controller is gone, or a request could not be sent.
+  TransferStep on_lost(const std::string& why);
+  // The user stops the transfer: an open file is closed.
+  TransferStep cancel();
+
+  bool finished() const { return phase_ == Phase::finished; }
+  // The loaded bytes, once done.
+  const protocol::Bytes& result() const { return read_bytes_; }
+  // Bytes of the write so far confirmed by the controller, and their total.
+  std::uint64_t confirmed() const { return confirmed_; }
+  std::uint64_t total() const { return data_.size(); }
+
+ private:
+  enum class Phase {
+    open_read,
+    reading,
+    close_read,
+    listing,
+    deleting,
+    creating,
+    open_write,
+    writing,
+    close_write,
+    finished,
+  };
+  enum class ReadPurpose { deliver, backup, verify };
+
+  FileTransfer(Kind kind, std::string name, protocol::Bytes data, Options options);
+
+  void begin_read(TransferStep& step, ReadPurpose purpose);
+  void after_read(TransferStep& step);
+  void begin_change(TransferStep& step);
+  void next_delete(TransferStep& step);
+  void next_write(TransferStep& step);
+  void abandon(TransferStep& step, std::string what, std::optional<protocol::Number> code = std::nullopt,
+               bool close_file = false);
+  void refused(TransferStep& step, const std::string& action, protocol::Number code, bool close_file = false);
+  ControllerState state_now() const;
+  void on_content(TransferStep& step, const protocol::Message& message);
+
+  Kind kind_;
+  std::string name_;  // the file written
+  protocol::Bytes data_;
+  Options options_;
+  Phase phase_ = Phase::finished;
+  ReadPurpose purpose_ = ReadPurpose::deliver;
+  bool changed_ = false;  // a delete or create has touched the controller's files
+  bool written_ = false;  // the write was closed successfully
+
+  // The read.
+  std::uint8_t handle_ = 0;
+  std::uint64_t file_size_ = 0;
+  std::uint64_t next_position_ = 0;
+  protocol::Bytes read_bytes_;
+
+  // The firmware images to delete.
+  std::vector<std::string> images_;
+  std::size_t deleted_ = 0;
+
+  // The write.
+  std::uint64_t confirmed_ = 0;
+  std::uint64_t in_flight_ = 0;
+  int empty_writes_ = 0;
+};
+
+// "0:" followed by the image's file name: fails with DeviceError when the name has a character outside
+// Windows-1251 or is too long for the controller's file names.
+std::string firmware_name_on_controller(const std::string& file_name);
+
+// Whether a controller's file name is a firmware image: its extension, from its last ".", is exactly
+// ".enc", with a character other than "." before that dot.
+bool is_firmware_image(const std::string& name);
+
+}  // namespace velk::device
