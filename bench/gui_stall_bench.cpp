@@ -40,9 +40,13 @@ class AnsweringDialogs : public app::Dialogs {
   QString firmware;
   bool programmed = false;
   QString open_file_name(QWidget*) override { return {}; }
-  QString save_file_name(QWidget*) override { return {}; }
+  QString save_file_name(QWidget*, const QString&) override { return {}; }
   void show_message(QWidget*, const QString&, const QString& text) override {
     if (text.startsWith(QStringLiteral("Устройство перепрошито"))) programmed = true;
+  }
+  void show_message(QWidget* parent, const QString& caption, const QString& text, const QString&,
+                    const QString&) override {
+    show_message(parent, caption, text);
   }
   QString open_firmware_name(QWidget*) override { return firmware; }
   bool ask_yes_no(QWidget*, const QString&, const QString&) override { return true; }
@@ -51,6 +55,9 @@ class AnsweringDialogs : public app::Dialogs {
   }
   app::SaveChoice ask_save(QWidget*, const QString&, const QString&) override {
     return app::SaveChoice::discard;
+  }
+  std::optional<int> choose_item(QWidget*, const QString&, const QString&, const QStringList&) override {
+    return std::nullopt;
   }
 };
 

@@ -83,11 +83,9 @@ void MyWorker::connect2Entry(const QString& port) {
           qInfo("device lost: %s", what.c_str());
           {
             const std::lock_guard lock(mutex_);
-            if (transfer_) {
-              apply(transfer_->on_lost(what));
-            } else {
-              report(DEVICE_LOST, what);
-            }
+            // Outside a transfer the window hears of it through device_lost and shows the link as
+            // gone; a controller that reboots is no failure.
+            if (transfer_) apply(transfer_->on_lost(what));
           }
           emit device_lost(port);
         });

@@ -168,7 +168,6 @@ inline constexpr std::string_view REMOVE_OBJECTS = "REMOVE OBJECTS: ";
 inline constexpr std::string_view LOAD_FROM_DEVICE_STEP = "LOAD FROM DEVICE: ";
 inline constexpr std::string_view SAVE_TO_DEVICE_STEP = "SAVE TO DEVICE: ";
 inline constexpr std::string_view PROGRAM_FIRMWARE_STEP = "PROGRAM FIRMWARE: ";
-inline constexpr std::string_view DEVICE_LOST = "DEVICE LOST: ";
 inline constexpr std::string_view REBOOT_STEP = "REBOOT: ";
 
 }  // namespace velk::device

@@ -111,12 +111,9 @@ TEST(Connection, AnUnpluggedControllerMakesEveryLaterRequestFail) {
   Rig rig({make_controller(8137, "S")});
   rig.connect("S");
   rig.controller().unplug();
-  // The reader notices at once that the controller went away, and says so.
-  ASSERT_TRUE(rig.log.wait([&] { return !rig.log.failures.empty(); }));
-  EXPECT_EQ(rig.log.failures[0], "DEVICE LOST: the controller was unplugged");
   rig.worker.request_all_states();
-  ASSERT_EQ(rig.log.failures.size(), 2u);
-  EXPECT_TRUE(rig.log.failures[1].starts_with("SEND TEXT MESSAGE: ")) << rig.log.failures[1];
+  ASSERT_EQ(rig.log.failures.size(), 1u);
+  EXPECT_TRUE(rig.log.failures[0].starts_with("SEND TEXT MESSAGE: ")) << rig.log.failures[0];
 }
 
 }  // namespace
