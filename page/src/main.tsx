@@ -4,8 +4,10 @@ import { render } from 'preact';
 import { App } from './ui/App';
 import { connectHandler } from './bridge';
 import { installPageApi } from './page_api';
+import { installCompareApi } from './compare/compare_actions';
 import './page.css';
 
 installPageApi();
+installCompareApi();
 connectHandler();
 render(<App />, document.getElementById('app')!);

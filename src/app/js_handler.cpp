@@ -24,6 +24,14 @@ void JsHandler::removeObjects(const QVariant& objects2Remove) {
   thread_.put_job(&device::MyWorker::removeObjects, &worker_, json_from_variant(objects2Remove));
 }
 
+void JsHandler::compareWithController(const QVariant& pageDocument) {
+  emit compareRequested(pageDocument, true);
+}
+
+void JsHandler::compareWithFile(const QVariant& pageDocument) {
+  emit compareRequested(pageDocument, false);
+}
+
 void JsHandler::logSMTH(const QVariant& value) {
   thread_.put_job(&device::MyWorker::logSMTH, &worker_, json_from_variant(value));
 }

@@ -29,6 +29,13 @@ class JsHandler : public QObject {
   void sendCommand(const QVariant& cmd);
   void changeObjects(const QVariant& cmdsArgs, const QVariant& counter);
   void removeObjects(const QVariant& objects2Remove);
+  // Compare the page's document with the controller's file or with a file the technician picks; the
+  // window answers with the page's show_comparison.
+  void compareWithController(const QVariant& pageDocument);
+  void compareWithFile(const QVariant& pageDocument);
+
+ signals:
+  void compareRequested(const QVariant& pageDocument, bool withController);
 
  private:
   device::WorkerThread& thread_;

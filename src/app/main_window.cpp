@@ -42,8 +42,6 @@ constexpr qint64 STATE_DECODING_SLICE_MS = 4;
 const QString CLOSE_DURING_WRITE = QStringLiteral(
     "Идёт запись в контроллер. Если закрыть программу сейчас, файл в контроллере останется неполным. "
     "Всё равно закрыть?");
-const QString CONFIG_UNREADABLE =
-    QStringLiteral("Не могу прочитать конфигурационный файл. Возможно он устарел.");
 
 }  // namespace
 
@@ -112,6 +110,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   js_handler_->set_write_guard([this] { return may_write_to_controller(); });
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("handler"), js_handler_);
+  connect(js_handler_, &JsHandler::compareRequested, this, &MainWindow::compareRequested);
   page->setWebChannel(channel_);
 
   web_widget_->load(resources_.page_url);

@@ -126,6 +126,8 @@ class MainWindow : public QMainWindow {
   void on_ports_listed(const QStringList& ports);
   void on_device_connected(const QString& entry);
   void on_device_lost(const QString& entry);
+  // The page's compare view: its document against the controller's file or a file on the PC.
+  void compareRequested(const QVariant& pageDocument, bool withController);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -169,6 +171,11 @@ class MainWindow : public QMainWindow {
   void begin_transfer();
   void end_transfer();
   void update_transfer_controls();
+  // Shows the page what changes from `other` to the page's document; false when `other_text` is no
+  // configuration (said in an "Error" box).
+  bool show_comparison(const std::string& other_text, const Json& page_document, const QString& title);
+  void compared_with_controller(const QByteArray& bytes);
+  void end_comparing_with_controller();
 
   Dialogs& dialogs_;
   Resources resources_;
@@ -209,6 +216,10 @@ class MainWindow : public QMainWindow {
   bool state_decoding_scheduled_ = false;
   Json state_ = Json::object();
   QTimer state_update_debounce_timer_;
+  // The page's document while the controller's file is read to compare with it: that file then
+  // goes to the comparison, not into the page.
+  std::optional<Json> compare_document_;
+  QMetaObject::Connection compare_on_failed_;
 };
 
 }  // namespace velk::app

@@ -134,6 +134,10 @@ void MainWindow::loadFromUsbClicked() {
 }
 
 void MainWindow::on_config_loaded(const QByteArray& bytes) {
+  if (compare_document_) {
+    compared_with_controller(bytes);
+    return;
+  }
   // Saved, this configuration is proposed under the controller's serial number and today's date.
   const QString serial = port().section(QLatin1Char('#'), 1);
   save_name_ = (serial.isEmpty() ? QStringLiteral("config") : serial) + QLatin1Char('_') +

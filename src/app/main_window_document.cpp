@@ -33,8 +33,6 @@ constexpr int PAGE_ANSWER_BOUND_MS = 3000;
 
 const QString UNSAVED_QUESTION =
     QStringLiteral("В конфигурации есть несохранённые изменения. Сохранить их в файл?");
-const QString CONFIG_UNREADABLE =
-    QStringLiteral("Не могу прочитать конфигурационный файл. Возможно он устарел.");
 
 std::string serial_of(const QString& entry) {
   try {

@@ -14,6 +14,7 @@ constexpr std::string_view USAGE =
     "  frame decode|text ...  decode a byte stream into messages, or print the frame of a text message\n"
     "  state --config FILE [LINE...]  decode state lines against a configuration text\n"
     "  command ID NAME [ARGS_JSON]    print the texts of a command to a controller\n"
+    "  diff [--json] A B      compare two configurations (files or device:SERIAL) object by object\n"
 #ifdef VELK_CLI_DEVICE
     "\n"
     "Commands with a controller (USB, or the simulated ones of VELK_SIMULATOR):\n"

@@ -9,7 +9,7 @@ import { SettingsView } from './SettingsView';
 import { UnknownLinesView } from './UnknownLinesView';
 import { SearchResults } from './SearchResults';
 import { IssuesView } from './IssuesView';
-import { ChangesView } from './ChangesView';
+import { ChangesView } from '../compare/ChangesView';
 import { LogPanel } from './LogPanel';
 import { Modal } from './Modal';
 

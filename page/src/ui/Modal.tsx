@@ -1,6 +1,6 @@
 // One dialog at a time, inside the page: the web view's own dialogs block the program's window.
 import type { ComponentChildren } from 'preact';
-import { useEffect } from 'preact/hooks';
+import { useLayoutEffect } from 'preact/hooks';
 import { t } from '../i18n';
 
 export interface ModalProps {
@@ -15,7 +15,9 @@ export interface ModalProps {
 
 export function Modal({ title, children, confirmLabel, danger, onConfirm, onCancel, onClose: close }: ModalProps) {
   const onClose = () => { onCancel?.(); close(); };
-  useEffect(() => {
+  // Listening from the moment the dialog is shown, not a frame later: an Escape pressed at once must
+  // cancel it, not reach whatever is behind it.
+  useLayoutEffect(() => {
     const key = (e: KeyboardEvent) => { if (e.key === 'Escape') onClose(); };
     window.addEventListener('keydown', key);
     return () => window.removeEventListener('keydown', key);

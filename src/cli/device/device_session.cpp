@@ -85,6 +85,10 @@ DeviceSession::DeviceSession() {
                    record([](Log& l, const QString& text) { l.texts.push_back(text.toStdString()); }));
   QObject::connect(worker_.get(), &MyWorker::failed,
                    record([](Log& l, const QString& text) { l.failures.push_back(text.toStdString()); }));
+  // The window waits for a controller that went away to come back; a command has nobody to wait for it.
+  QObject::connect(worker_.get(), &MyWorker::device_lost, record([](Log& l, const QString& entry) {
+                     l.failures.push_back("DEVICE LOST: " + entry.toStdString() + " is gone");
+                   }));
   QObject::connect(worker_.get(), &MyWorker::init_progressbar,
                    record([](Log& l, double total) { l.total = total; }));
   QObject::connect(worker_.get(), &MyWorker::set_progressbar_value, [this](double value) {

@@ -1,0 +1,88 @@
+// The page's compare view: the page's document against the controller's file or a file on the PC. The
+// other configuration is read here and compared here; the page's document is not touched, and the
+// page gets the entries (from the other configuration to its document) through show_comparison.
+#include <exception>
+
+#include "app/config_file.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/page_json.h"
+#include "app/window_texts.h"
+#include "core/diff/diff.h"
+#include "core/diff/entry_json.h"
+#include "core/parser/config_document.h"
+#include "core/text/cp1251.h"
+#include "core/text/json_writer.h"
+#include "device/my_worker.h"
+#include "device/worker_thread.h"
+
+namespace velk::app {
+
+void MainWindow::compareRequested(const QVariant& pageDocument, bool withController) {
+  Json page_document = json_from_variant(pageDocument);
+  if (!page_document.is_object()) return;
+  if (!withController) {
+    const QString path = dialogs_.open_file_name(this);
+    if (path.isEmpty()) return;
+    std::string text;
+    try {
+      text = config_text_of_file(read_whole_file(path));
+    } catch (const FileError& e) {
+      showMessage(
+          ERROR_CAPTION,
+          QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(e.what())));
+      return;
+    }
+    show_comparison(text, page_document, QStringLiteral("Сравнение с файлом ") + path);
+    return;
+  }
+  // Reading the controller's file is a transfer like any other: not while another runs. One comparison
+  // at a time; an abandoned read ends it, so that the next load goes to the page again.
+  if (transfer_running_) {
+    on_config_processing_failed(
+        QStringLiteral("COMPARE: идёт другая передача; дождитесь её конца или отмените её"));
+    return;
+  }
+  end_comparing_with_controller();
+  compare_document_ = std::move(page_document);
+  begin_transfer();
+  compare_on_failed_ = connect(
+      worker_.get(), &device::MyWorker::transfer_abandoned, this,
+      [this](const QString&) { end_comparing_with_controller(); }, Qt::QueuedConnection);
+  thread_->put_job(&device::MyWorker::loadFromDevice, worker_.get());
+}
+
+void MainWindow::compared_with_controller(const QByteArray& bytes) {
+  const Json page_document = std::move(*compare_document_);
+  end_comparing_with_controller();
+  end_transfer();
+  const std::string text = text::cp1251_decode(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), text::UndefinedByte::drop);
+  show_comparison(text, page_document, QStringLiteral("Сравнение с контроллером"));
+}
+
+void MainWindow::end_comparing_with_controller() {
+  disconnect(compare_on_failed_);
+  compare_on_failed_ = {};
+  compare_document_.reset();
+}
+
+bool MainWindow::show_comparison(const std::string& other_text, const Json& page_document,
+                                 const QString& title) {
+  Json other;
+  try {
+    other = parser::config_dict_from_text(other_text).document;
+  } catch (const std::exception&) {
+    // The failure's text quotes the line, which may hold a password: it stays out of the log.
+    showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);
+    return false;
+  }
+  const Json entries = diff::entries_to_json(diff::diff(other, page_document));
+  qInfo("comparison: %zu entries", entries.size());
+  run_script(QStringLiteral("window.show_comparison(") + QString::fromStdString(text::to_page_json(entries)) +
+             QStringLiteral(", ") + QString::fromStdString(text::page_string_literal(title.toStdString())) +
+             QStringLiteral(")"));
+  return true;
+}
+
+}  // namespace velk::app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/diff/diff.h"
+
+namespace velk::diff {
+
+// The entries as a technician reads them, one a line, grouped under a heading: the settings first, then
+// each object type under the page's Russian name, then the unknown lines. "+" marks what only the second
+// document has, "-" what only the first has, "~" what both have but differently:
+//   Насосы
+//     ~ #5 «Насос»: delay: 90000 → 60000; lines[2]: нет → 7
+// Passwords show only that they changed. An empty list gives the empty text.
+std::string diff_text(const std::vector<Entry>& entries);
+
+}  // namespace velk::diff

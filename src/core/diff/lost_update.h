@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/diff/diff.h"
+
+namespace velk::diff {
+
+// What happened on the controller between reading its configuration and writing one back.
+struct ControllerChanges {
+  bool changed = false;
+  std::vector<Entry> entries;  // from the document as read to the controller's file now
+  std::string unreadable;      // why the controller's file now is no configuration; then `changed` is set
+};
+
+// Compares the document as it was read from a controller with the controller's file as it is now (its
+// text, already decoded), object by object and without the change counters: a write over an unchanged
+// file loses nothing. A file that no longer reads as a configuration counts as changed.
+ControllerChanges changes_on_controller(const Json& as_read, std::string_view controller_text);
+
+}  // namespace velk::diff

@@ -1,0 +1,48 @@
+#include "core/diff/diff_text.h"
+
+#include <gtest/gtest.h>
+
+#include "core/parser/config_document.h"
+
+namespace velk::diff {
+namespace {
+
+Json read(const char* text) {
+  return parser::config_dict_from_text(text).document;
+}
+
+TEST(DiffText, OneEntryALineUnderItsGroup) {
+  const Json a = read(
+      "#S36=3\n#S202=me s3cret\n#Z5=17,'Насос',7,90000\n#Z6=17,'Насос 2',8,90000\n#Z7=29,'Брелок'\njunk");
+  const Json b = read("#S36=4\n#S202=me other\n#S203=apn\n#Z5=17,'Насос',8,90000\n#Z8=29,'Брелок 2'\nother");
+  EXPECT_EQ(diff_text(diff(a, b)),
+            "Настройки устройства\n"
+            "  ~ timezone: 3 → 4\n"
+            "  ~ password: изменён\n"
+            "  + apn: \"apn\"\n"
+            "Насосы\n"
+            "  ~ #5 «Насос»: physical_output: 7 → 8\n"
+            "  - #6 «Насос 2»\n"
+            "Брелоки\n"
+            "  - #7 «Брелок»\n"
+            "  + #8 «Брелок 2»\n"
+            "Нераспознанные строки\n"
+            "  - junk\n"
+            "  + other\n");
+  EXPECT_EQ(diff_text({}), "");
+}
+
+TEST(DiffText, AbsentSidesAndSettingMaps) {
+  const Json a =
+      Json::parse(R"({"port_rs485": {"speed": 9600}, "pumps": [{"name": "n", "list": [1, 2], "id": 5}]})");
+  const Json b = Json::parse(
+      R"({"port_rs485": {"speed": 19200}, "pumps": [{"name": "n", "list": [1], "x": "т", "id": 5}]})");
+  EXPECT_EQ(diff_text(diff(a, b)),
+            "Настройки устройства\n"
+            "  ~ port_rs485: speed: 9600 → 19200\n"
+            "Насосы\n"
+            "  ~ #5 «n»: list[1]: 2 → нет; x: нет → \"т\"\n");
+}
+
+}  // namespace
+}  // namespace velk::diff
