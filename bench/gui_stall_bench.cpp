@@ -56,6 +56,7 @@ class AnsweringDialogs : public app::Dialogs {
   app::SaveChoice ask_save(QWidget*, const QString&, const QString&) override {
     return app::SaveChoice::discard;
   }
+  bool ask_overwrite(QWidget*, const QString&, const QString&) override { return false; }
   std::optional<int> choose_item(QWidget*, const QString&, const QString&, const QStringList&) override {
     return std::nullopt;
   }

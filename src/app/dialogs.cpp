@@ -72,6 +72,16 @@ SaveChoice QtDialogs::ask_save(QWidget* parent, const QString& caption, const QS
   return SaveChoice::cancel;
 }
 
+bool QtDialogs::ask_overwrite(QWidget* parent, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+  QPushButton* overwrite = box.addButton(QStringLiteral("Записать поверх"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == overwrite;
+}
+
 std::optional<int> QtDialogs::choose_item(QWidget* parent, const QString& title, const QString& label,
                                           const QStringList& items) {
   bool accepted = false;

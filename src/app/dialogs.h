@@ -37,6 +37,9 @@ class Dialogs {
                                           const QString& prefill, bool masked) = 0;
   // A question with the buttons "Сохранить", "Не сохранять" and "Отмена"; closing it is a cancel.
   virtual SaveChoice ask_save(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A question with the buttons "Записать поверх" and "Отмена", the cancel being the default and what
+  // closing it means; true for "Записать поверх".
+  virtual bool ask_overwrite(QWidget* parent, const QString& caption, const QString& text) = 0;
   // A choice of one of `items`, the first preselected; its index, none when cancelled.
   virtual std::optional<int> choose_item(QWidget* parent, const QString& title, const QString& label,
                                          const QStringList& items) = 0;
@@ -56,6 +59,7 @@ class QtDialogs : public Dialogs {
   std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                   const QString& prefill, bool masked) override;
   SaveChoice ask_save(QWidget* parent, const QString& caption, const QString& text) override;
+  bool ask_overwrite(QWidget* parent, const QString& caption, const QString& text) override;
   std::optional<int> choose_item(QWidget* parent, const QString& title, const QString& label,
                                  const QStringList& items) override;
 

@@ -175,6 +175,10 @@ class MainWindow : public QMainWindow {
   // configuration (said in an "Error" box).
   bool show_comparison(const std::string& other_text, const Json& page_document, const QString& title);
   void compared_with_controller(const QByteArray& bytes);
+  void show_entries(const QString& entries, const QString& title);
+  std::string port_serial() const;  // of the selected controller; empty when none
+  // The guarded save stopped: the controller's file changed since the page's document was read from it.
+  void on_controller_changed_since_read(const QString& entries);
   void end_comparing_with_controller();
 
   Dialogs& dialogs_;
@@ -219,6 +223,10 @@ class MainWindow : public QMainWindow {
   // The page's document while the controller's file is read to compare with it: that file then
   // goes to the comparison, not into the page.
   std::optional<Json> compare_document_;
+  // The controller's file as the page's document was last read from it or written to it, with the
+  // controller's serial: a write is stopped when the controller's file is no longer this one.
+  std::optional<std::pair<std::string, QByteArray>> controller_file_;
+  QByteArray page_write_;  // the page's document being written, kept for an overwrite after the question
   QMetaObject::Connection compare_on_failed_;
 };
 

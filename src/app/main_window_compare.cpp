@@ -1,6 +1,7 @@
 // The page's compare view: the page's document against the controller's file or a file on the PC. The
 // other configuration is read here and compared here; the page's document is not touched, and the
 // page gets the entries (from the other configuration to its document) through show_comparison.
+#include <QProgressBar>
 #include <exception>
 
 #include "app/config_file.h"
@@ -79,10 +80,36 @@ bool MainWindow::show_comparison(const std::string& other_text, const Json& page
   }
   const Json entries = diff::entries_to_json(diff::diff(other, page_document));
   qInfo("comparison: %zu entries", entries.size());
-  run_script(QStringLiteral("window.show_comparison(") + QString::fromStdString(text::to_page_json(entries)) +
-             QStringLiteral(", ") + QString::fromStdString(text::page_string_literal(title.toStdString())) +
-             QStringLiteral(")"));
+  show_entries(QString::fromStdString(text::to_page_json(entries)), title);
   return true;
+}
+
+void MainWindow::show_entries(const QString& entries, const QString& title) {
+  run_script(QStringLiteral("window.show_comparison(") + entries + QStringLiteral(", ") +
+             QString::fromStdString(text::page_string_literal(title.toStdString())) + QStringLiteral(")"));
+}
+
+void MainWindow::on_controller_changed_since_read(const QString& entries) {
+  form_object<QProgressBar>("progressBar")->hide();
+  end_transfer();
+  show_entries(entries, QStringLiteral("Изменено в контроллере после чтения"));
+  const QString serial = QString::fromStdString(port_serial());
+  const bool overwrite = dialogs_.ask_overwrite(
+      this, CONFIRMATION_CAPTION,
+      QStringLiteral(
+          "Конфигурация в контроллере %1 изменилась после того, как её прочитали: кто-то изменил её "
+          "через веб-интерфейс контроллера или записал другую. Записать поверх? Эти изменения "
+          "будут потеряны (резервная копия останется).")
+          .arg(serial));
+  if (!overwrite || port().isEmpty()) {
+    commands_after_save_.clear();
+    page_write_.clear();
+    on_config_processing_failed(
+        QStringLiteral("SAVE TO DEVICE: не записано; конфигурация в контроллере не изменена"));
+    return;
+  }
+  begin_transfer();
+  thread_->put_job(&device::MyWorker::saveToDevice, worker_.get(), page_write_);
 }
 
 }  // namespace velk::app

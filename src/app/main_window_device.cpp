@@ -38,6 +38,8 @@ void MainWindow::connect_device_signals() {
   connect(worker, &MyWorker::text_message_received, this, &MainWindow::on_text_message_received, queued);
   connect(worker, &MyWorker::failed, this, &MainWindow::on_config_processing_failed, queued);
   connect(worker, &MyWorker::transfer_abandoned, this, &MainWindow::on_transfer_abandoned, queued);
+  connect(worker, &MyWorker::controller_changed_since_read, this,
+          &MainWindow::on_controller_changed_since_read, queued);
   // Where the backup went and that a save was verified belong in the journal beside the failures.
   connect(worker, &MyWorker::transfer_note, this, &MainWindow::on_config_processing_failed, queued);
   connect(form_object<QPushButton>("cancelTransfer"), &QPushButton::clicked, this,
@@ -138,6 +140,7 @@ void MainWindow::on_config_loaded(const QByteArray& bytes) {
     compared_with_controller(bytes);
     return;
   }
+  controller_file_.emplace(port_serial(), bytes);
   // Saved, this configuration is proposed under the controller's serial number and today's date.
   const QString serial = port().section(QLatin1Char('#'), 1);
   save_name_ = (serial.isEmpty() ? QStringLiteral("config") : serial) + QLatin1Char('_') +
@@ -159,7 +162,16 @@ void MainWindow::saveConfig2Device(const Json& result) {
   const std::optional<QByteArray> bytes = config_bytes_of(result[0]);
   if (!bytes || transfer_running_) return;
   begin_transfer();
-  thread_->put_job(&device::MyWorker::saveToDevice, worker_.get(), *bytes);
+  page_write_ = *bytes;
+  // A document read from this controller goes back only over the file it was read from.
+  const std::string target = port_serial();
+  if (controller_file_ && controller_file_->first == target &&
+      source_.kind == DocumentSource::Kind::controller && source_.serial == target) {
+    thread_->put_job(&device::MyWorker::saveToDeviceUnlessChanged, worker_.get(), *bytes,
+                     controller_file_->second);
+  } else {
+    thread_->put_job(&device::MyWorker::saveToDevice, worker_.get(), *bytes);
+  }
   // The worker refuses commands while it transfers: they follow the save.
   commands_after_save_.clear();
   if (result[1].is_array()) {
@@ -169,6 +181,8 @@ void MainWindow::saveConfig2Device(const Json& result) {
 
 void MainWindow::on_config_saved() {
   end_transfer();
+  // The controller now holds the page's document (a restored backup is no document of the page's).
+  if (!page_write_.isEmpty()) controller_file_.emplace(port_serial(), std::exchange(page_write_, {}));
   for (const Json& command : std::exchange(commands_after_save_, {}))
     thread_->put_job(&device::MyWorker::sendCommand, worker_.get(), command);
   if (dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION,
@@ -203,6 +217,9 @@ void MainWindow::on_transfer_abandoned(const QString& report) {
   // buttons come back so that the technician can try again.
   form_object<QProgressBar>("progressBar")->hide();
   end_transfer();
+  // What a broken write left on the controller is no file the page read: the next write is not held up
+  // by it.
+  if (!std::exchange(page_write_, {}).isEmpty()) controller_file_.reset();
   if (!commands_after_save_.empty()) {
     commands_after_save_.clear();
     on_config_processing_failed(QStringLiteral("SAVE TO DEVICE: команды страницы не отправлены"));
@@ -249,6 +266,8 @@ void MainWindow::restore_from_backup() {
   on_config_processing_failed(QStringLiteral("RESTORE: ") + file.fileName());
   begin_transfer();
   commands_after_save_.clear();
+  page_write_.clear();
+  controller_file_.reset();
   thread_->put_job(&device::MyWorker::saveToDevice, worker_.get(), bytes);
 }
 

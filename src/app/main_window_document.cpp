@@ -69,6 +69,10 @@ QString first_local_file(const QMimeData* data) {
 
 }  // namespace
 
+std::string MainWindow::port_serial() const {
+  return serial_of(port());
+}
+
 void MainWindow::watch_document_sources() {
   // Connected before the window's own handler of the same signal, so the source is known when the
   // document reaches the page.

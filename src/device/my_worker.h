@@ -73,6 +73,11 @@ class MyWorker : public QObject {
   void loadFromDevice();
   // Backs the controller's configuration up, writes `bytes`, reads them back and compares.
   void saveToDevice(const QByteArray& bytes);
+  // As saveToDevice, unless the controller's file (read for the backup) is no longer `as_read`, the file
+  // the document was read from: then nothing is written, and controller_changed_since_read says what
+  // changed on the controller. Another technician's or the controller's own edits are not overwritten
+  // unseen. Counters aside: the controller counts its own changes.
+  void saveToDeviceUnlessChanged(const QByteArray& bytes, const QByteArray& as_read);
   // Checks the image first (readable, not empty, a name the controller can keep), backs the
   // configuration up, then replaces the controller's images and restarts it.
   void programFirmware(const QString& path);
@@ -112,6 +117,10 @@ class MyWorker : public QObject {
   // A transfer ended without its result (refusal, gap, time-out, controller gone, cancel): the window
   // shows `report` and enables its buttons again. Comes after the `failed` with the same report.
   void transfer_abandoned(const QString& report);
+  // A save stopped before anything was changed because the controller's configuration changed since it
+  // was read: the differences as page JSON entries, from the file as read to the controller's file now.
+  // Comes after the `failed` that says so.
+  void controller_changed_since_read(const QString& entries);
   // A line for the journal about a running transfer: where the backup went, a verified save.
   void transfer_note(const QString& text);
 
@@ -121,6 +130,7 @@ class MyWorker : public QObject {
   bool refuse_second_transfer(std::string_view prefix);
   bool refused_during_transfer(std::string_view prefix);
   void start_transfer(FileTransfer transfer);
+  bool stopped_for_changes_on_controller(const std::optional<protocol::Bytes>& now);
   void apply(TransferStep step);
   void finish_transfer();
   void abandon_transfer(const TransferFailure& failure);
@@ -146,6 +156,8 @@ class MyWorker : public QObject {
   bool backups_ = true;
   QString backup_path_;  // of the running save or installation; empty when none was taken
   bool backup_missing_ = false;
+  // The controller's file as the document being saved was read from it; only for a guarded save.
+  std::optional<QByteArray> expected_file_;
 
   // The transfer watchdog.
   std::chrono::milliseconds timeout_ = TRANSFER_TIMEOUT;

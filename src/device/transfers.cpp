@@ -5,7 +5,12 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#include "core/diff/entry_json.h"
+#include "core/diff/lost_update.h"
+#include "core/parser/config_document.h"
 #include "core/protocol/messages.h"
+#include "core/text/cp1251.h"
+#include "core/text/json_writer.h"
 #include "device/backups.h"
 #include "device/my_worker.h"
 
@@ -40,6 +45,10 @@ std::string_view prefix_of(FileTransfer::Kind kind) {
 
 QByteArray qbytes(const Bytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
+}
+
+std::string decoded(const char* data, std::size_t size) {
+  return text::cp1251_decode(std::string_view(data, size), text::UndefinedByte::drop);
 }
 
 }  // namespace
@@ -77,7 +86,8 @@ void MyWorker::start_transfer(FileTransfer transfer) {
 // that changes the controller, then the requests, then the events.
 void MyWorker::apply(TransferStep step) {
   if (!transfer_) return;
-  if (step.backup) {
+  // A guarded save reads the controller's file even when no backup is kept: it is what is compared.
+  if (step.backup && backups_) {
     if (!*step.backup) {
       backup_missing_ = true;
       emit transfer_note(QStringLiteral("в контроллере нет файла конфигурации: резервной копии нет"));
@@ -94,6 +104,7 @@ void MyWorker::apply(TransferStep step) {
       emit transfer_note(QStringLiteral("резервная копия конфигурации: ") + backup_path_);
     }
   }
+  if (step.backup && stopped_for_changes_on_controller(*step.backup)) return;
   try {
     for (const auto& request : step.requests) send_frame(*request);
   } catch (const std::exception& e) {
@@ -112,6 +123,41 @@ void MyWorker::apply(TransferStep step) {
   } else if (step.done) {
     finish_transfer();
   }
+}
+
+bool MyWorker::stopped_for_changes_on_controller(const std::optional<Bytes>& now) {
+  if (!expected_file_) return false;
+  const QByteArray as_read = *std::exchange(expected_file_, std::nullopt);
+  diff::ControllerChanges changes;
+  std::string why;
+  try {
+    const Json read_document =
+        parser::config_dict_from_text(decoded(as_read.constData(), static_cast<std::size_t>(as_read.size())))
+            .document;
+    if (now) {
+      changes = diff::changes_on_controller(read_document,
+                                            decoded(reinterpret_cast<const char*>(now->data()), now->size()));
+      // The parser's reason may quote a line, and a line may hold a password: it stays out of the report.
+      if (!changes.unreadable.empty()) why = "; её файл не читается";
+    } else {
+      changes.changed = true;
+      why = "; в контроллере нет файла конфигурации";
+    }
+  } catch (const std::exception&) {
+    // What the document was read from is no configuration: there is nothing to compare against. The
+    // reason may quote a line with a password: it is not logged.
+    qInfo("no comparison before the save: the file as read is no configuration");
+    return false;
+  }
+  if (!changes.changed) return false;
+  transfer_.reset();
+  state_ = IDLE;
+  emit hide_progressbar();
+  report("", std::string(SAVE_TO_DEVICE_STEP) + "конфигурация в контроллере изменилась после чтения" + why +
+                 "; ничего не записано");
+  emit controller_changed_since_read(
+      QString::fromStdString(text::to_page_json(diff::entries_to_json(changes.entries))));
+  return true;
 }
 
 void MyWorker::finish_transfer() {
@@ -198,7 +244,16 @@ void MyWorker::saveToDevice(const QByteArray& bytes) {
   qInfo("SAVE TO DEVICE: %lld", static_cast<long long>(bytes.size()));
   const std::lock_guard lock(mutex_);
   if (refuse_second_transfer(SAVE_TO_DEVICE_STEP)) return;
+  expected_file_.reset();
   start_transfer(FileTransfer::save(Bytes(bytes.begin(), bytes.end()), {backups_, true}));
+}
+
+void MyWorker::saveToDeviceUnlessChanged(const QByteArray& bytes, const QByteArray& as_read) {
+  qInfo("SAVE TO DEVICE unless changed: %lld", static_cast<long long>(bytes.size()));
+  const std::lock_guard lock(mutex_);
+  if (refuse_second_transfer(SAVE_TO_DEVICE_STEP)) return;
+  expected_file_ = as_read;
+  start_transfer(FileTransfer::save(Bytes(bytes.begin(), bytes.end()), {true, true}));
 }
 
 void MyWorker::programFirmware(const QString& path) {

@@ -181,6 +181,54 @@ TEST_F(DeviceWindowTest, ASaveWritesTheDocumentSendsItsCommandsAndOffersARestart
   EXPECT_NE(std::find(texts.begin(), texts.end(), "#Y5=1"), texts.end());
 }
 
+// Someone edits the controller (its own web interface, another technician) after the page read it: the
+// page's write stops, shows what changed there and asks; it is not asked when nothing changed.
+TEST_F(DeviceWindowTest, AWriteOverChangesMadeOnTheControllerSinceTheReadAsksFirst) {
+  wait_for_login();
+  load_from_controller();
+  record_failures();
+  const std::string theirs =
+      "#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0\r\n#Z17=17,'Насос 2',1,0,0,0,0,0,0,0,0\r\n";
+  connected().put_file(sim::CONFIG_FILE, bytes_of(text::cp1251_encode(theirs)));
+  const Json mine = parser::config_dict_from_text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n").document;
+  const Json save = Json::array({mine, Json::array({Json::array({5, "RunScenario", Json::object()})})});
+  dialogs.yes_no_answers = {false, false};  // no restarts
+
+  window->saveConfig2Device(save);  // "Отмена"
+  ASSERT_TRUE(wait_until([&] { return dialogs.overwrite_questions.size() == 1 && buttons_enabled(); }));
+  EXPECT_EQ(connected().file(sim::CONFIG_FILE), bytes_of(text::cp1251_encode(theirs)));
+  EXPECT_NE(dialogs.overwrite_questions[0].text.find("A-1155"), std::string::npos);
+  ASSERT_TRUE(wait_until([&] {
+    return js_text(
+               QStringLiteral("(document.querySelector('[data-testid=compare-summary]') || {}).textContent "
+                              "|| ''")) == "1 объект изменён";
+  }));
+  ASSERT_FALSE(failures.empty());
+  EXPECT_EQ(failures.back(),
+            "SAVE TO DEVICE: конфигурация в контроллере изменилась после чтения; ничего не записано");
+  Texts texts = connected().texts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "#Y5=1"), texts.end());
+
+  dialogs.overwrite_answers = {true};  // "Записать поверх": the page's document and its commands go out
+  window->saveConfig2Device(save);
+  ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 1; }));
+  EXPECT_EQ(dialogs.overwrite_questions.size(), 2u);
+  const QByteArray written = config_file_bytes(mine);
+  EXPECT_EQ(connected().file(sim::CONFIG_FILE), protocol::Bytes(written.begin(), written.end()));
+  ASSERT_TRUE(wait_until([&] {
+    texts = connected().texts();
+    return std::find(texts.begin(), texts.end(), "#Y5=1") != texts.end();
+  }));
+
+  // The controller holds what the page wrote: the next write is not held up.
+  const Json next = parser::config_dict_from_text("#Z2=2,'Склад 2',0,0,[],[],[],[],[],[],0\r\n").document;
+  window->saveConfig2Device(Json::array({next, Json::array()}));
+  ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 2; }));
+  EXPECT_EQ(dialogs.overwrite_questions.size(), 2u);
+  const QByteArray written_next = config_file_bytes(next);
+  EXPECT_EQ(connected().file(sim::CONFIG_FILE), protocol::Bytes(written_next.begin(), written_next.end()));
+}
+
 TEST_F(DeviceWindowTest, APageErrorInsteadOfADocumentSavesNothing) {
   wait_for_login();
   window->saveConfig2Device(Json("Ошибка в объекте 2"));
@@ -307,7 +355,9 @@ TEST_F(DeviceWindowTest, EveryTransferDisablesTheControlsUntilItIsCancelled) {
     EXPECT_EQ(transfer_controls_enabled(), std::vector<bool>(7, false)) << name;
     EXPECT_FALSE(cancel->isHidden()) << name;
 
-    // A second transfer cannot be started, not even by calling the window's handlers.
+    // A second transfer cannot be started, not even by calling the window's handlers. The running one's
+    // first request may still be on its way when the worker says it runs.
+    pump_events(100);
     const std::size_t requests = connected().requests().size();
     window->loadFromUsbClicked();
     window->onLoadFirmware();

@@ -44,6 +44,9 @@ class FakeDialogs : public Dialogs {
   std::deque<SaveChoice> save_choices;
   std::vector<ShownMessage> save_questions_asked;
   // A missing answer is a cancel; every list offered is kept.
+  // "Отмена" unless told otherwise; every question asked is kept.
+  std::deque<bool> overwrite_answers;
+  std::vector<ShownMessage> overwrite_questions;
   std::deque<std::optional<int>> item_answers;
   std::vector<QStringList> offered_items;
 
@@ -83,6 +86,13 @@ class FakeDialogs : public Dialogs {
     const SaveChoice choice = save_choices.front();
     save_choices.pop_front();
     return choice;
+  }
+  bool ask_overwrite(QWidget*, const QString& caption, const QString& text) override {
+    overwrite_questions.push_back({caption.toStdString(), text.toStdString()});
+    if (overwrite_answers.empty()) return false;
+    const bool answer = overwrite_answers.front();
+    overwrite_answers.pop_front();
+    return answer;
   }
   std::optional<int> choose_item(QWidget*, const QString&, const QString&,
                                  const QStringList& items) override {

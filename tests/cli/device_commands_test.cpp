@@ -221,6 +221,37 @@ TEST_F(DeviceCommands, PushBacksUpReadsBackAndListsItsBackups) {
   EXPECT_EQ(run_cli({"backups", "--serial", "SIM002"}).out, "");
 }
 
+// push --expect: a configuration made from what was pulled goes back only over what was pulled.
+TEST_F(DeviceCommands, PushWithExpectWritesOnlyOverTheFileItWasMadeFrom) {
+  const fs::path pulled = folder_ / "pulled.txt";
+  ASSERT_EQ(run_cli({"pull", "--serial", "SIM001", "-o", pulled.string()}).exit_code, 0);
+  const fs::path edited = folder_ / "edited.txt";
+  write_file(edited, "#Z5=17,'Насос 2',7,90000\r\n");
+
+  // Someone else changed the pump on the controller meanwhile: nothing is written.
+  const std::string theirs = "#Z5=17,'\xCD\xE0\xF1\xEE\xF1',8,90000\r\n" + ZONE;
+  write_file(disk() / "config.txt", theirs);
+  const auto refused = run_cli({"push", "--serial", "SIM001", "--expect", pulled.string(), edited.string()});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err,
+            "velk push: SAVE TO DEVICE: конфигурация в контроллере изменилась после чтения; ничего не "
+            "записано\n");
+  EXPECT_EQ(read_whole_file((disk() / "config.txt").string()), theirs);
+
+  // Only the counters moved (the controller counts its own changes): that is no change of anyone's.
+  write_file(disk() / "config.txt", PUMP + ZONE + "#Z12292=*\r\n");
+  write_file(pulled, PUMP + ZONE + "#Z12291=*\r\n");
+  const auto written = run_cli({"push", "--serial", "SIM001", "--expect", pulled.string(), edited.string()});
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(read_whole_file((disk() / "config.txt").string()), "#Z5=17,'\xCD\xE0\xF1\xEE\xF1 2',7,90000\r\n");
+
+  // Without a file on the controller there is nothing the edits were made over.
+  fs::remove(disk() / "config.txt");
+  EXPECT_EQ(run_cli({"push", "--serial", "SIM001", "--expect", pulled.string(), edited.string()}).exit_code,
+            1);
+  EXPECT_FALSE(fs::exists(disk() / "config.txt"));
+}
+
 // A controller that refuses, confirms nothing or goes away: push and flash exit 1 and say which step
 // failed; nothing is reported as done.
 TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {

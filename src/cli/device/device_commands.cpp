@@ -34,13 +34,15 @@ constexpr std::string_view PULL_USAGE =
     "or to standard output.\n";
 
 constexpr std::string_view PUSH_USAGE =
-    "Usage: velk push [--serial S] [--password-stdin] [--reboot] [--no-backup] FILE\n"
+    "Usage: velk push [--serial S] [--password-stdin] [--reboot] [--no-backup] [--expect READ] FILE\n"
     "\n"
     "Writes the configuration text in FILE (Windows-1251, or UTF-8, which is converted) to 0:config.txt\n"
     "of the controller; a text that is no configuration is refused before anything is sent. The\n"
     "controller's configuration is backed up first (see velk backups; --no-backup skips that), and what\n"
     "was written is read back and compared. With --reboot the controller restarts afterwards; a restart\n"
-    "that cannot be asked for is an error.\n";
+    "that cannot be asked for is an error. With --expect READ (the file FILE was made from, as velk pull\n"
+    "wrote it) nothing is written when the controller's configuration is no longer READ (counters aside):\n"
+    "someone changed it since; velk diff READ device:SERIAL shows what.\n";
 
 constexpr std::string_view FLASH_USAGE =
     "Usage: velk flash [--serial S] [--password-stdin] [--no-backup] IMAGE\n"
@@ -116,14 +118,16 @@ int pull_command(const Arguments& args) {
 }
 
 int push_command(const Arguments& args) {
-  return run_device_command("push", with_password_help(PUSH_USAGE), args, "rnf",
+  return run_device_command("push", with_password_help(PUSH_USAGE), args, "rnef",
                             [](const DeviceOptions& options, DataOutput&) {
                               const QByteArray bytes = configuration_bytes(*options.file);
+                              std::optional<QByteArray> expected;
+                              if (options.expect) expected = configuration_bytes(*options.expect);
                               DeviceSession session;
                               session.open(options.serial);
                               session.login(options.password_stdin);
                               session.worker().set_backups(!options.no_backup);
-                              session.save(bytes);
+                              session.save(bytes, expected);
                               if (options.reboot) session.reboot();
                             });
 }

@@ -25,6 +25,8 @@ std::optional<DeviceOptions> parse(const Arguments& args, Accepts accepts, bool&
       options.reboot = true;
     } else if (arg == "--watch" && takes('w')) {
       options.watch = true;
+    } else if (arg == "--expect" && has_value && takes('e')) {
+      options.expect = args[++i];
     } else if (arg == "--no-backup" && takes('n')) {
       options.no_backup = true;
     } else if (!arg.starts_with("-") && takes('f') && !options.file) {

@@ -22,6 +22,7 @@ struct DeviceOptions {
   std::optional<std::string> output;  // -o FILE
   std::optional<std::string> config;  // --config FILE
   std::optional<std::string> file;    // the one positional argument
+  std::optional<std::string> expect;  // --expect FILE
   bool password_stdin = false;
   bool reboot = false;
   bool watch = false;
@@ -29,7 +30,7 @@ struct DeviceOptions {
 };
 
 // Which options a command takes besides --serial and --password-stdin: "o" -o FILE, "c" --config FILE,
-// "r" --reboot, "w" --watch, "n" --no-backup, "f" one FILE argument (required).
+// "r" --reboot, "w" --watch, "n" --no-backup, "e" --expect FILE, "f" one FILE argument (required).
 using Accepts = std::string_view;
 
 // Parses the options, answers --help, runs `body` and turns its failures into "velk NAME: text" on

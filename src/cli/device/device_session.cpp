@@ -179,13 +179,17 @@ QByteArray DeviceSession::load() {
   return log_.configs.front();
 }
 
-void DeviceSession::save(const QByteArray& bytes) {
+void DeviceSession::save(const QByteArray& bytes, const std::optional<QByteArray>& expected) {
   std::size_t failures = 0;
   {
     const std::lock_guard lock(mutex_);
     failures = log_.failures.size();
   }
-  worker_->saveToDevice(bytes);
+  if (expected) {
+    worker_->saveToDeviceUnlessChanged(bytes, *expected);
+  } else {
+    worker_->saveToDevice(bytes);
+  }
   const auto done = [&] { return log_.saved > 0 || log_.failures.size() > failures; };
   if (!wait(done, device::TRANSFER_TIMEOUT * 100)) throw DeviceCommandError("the controller did not answer");
   fail_on_report(failures);

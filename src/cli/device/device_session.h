@@ -40,7 +40,8 @@ class DeviceSession {
   void login(bool from_stdin);
 
   QByteArray load();
-  void save(const QByteArray& bytes);
+  // With `expected`, nothing is written when the controller's file is no longer that one.
+  void save(const QByteArray& bytes, const std::optional<QByteArray>& expected = std::nullopt);
   void flash(const std::string& path);
   // Fails when the request cannot be sent.
   void reboot();
