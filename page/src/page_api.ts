@@ -51,6 +51,15 @@ export function loadState(map: unknown): void {
   live.update(map);
 }
 
+/** Something the program did (a file opened or saved, a controller read or written): ["Russian", "English"]. */
+export function logEvent(text: unknown): void {
+  if (Array.isArray(text) && text.length === 2 && text.every((x) => typeof x === 'string')) {
+    messages.add(text[ui.english ? 1 : 0] as string);
+  } else {
+    messages.add(typeof text === 'string' ? text : JSON.stringify(text));
+  }
+}
+
 /** A failure from the program: said in words where its step is known, with its own text beside. */
 export function logMessage(text: unknown): void {
   const s = typeof text === 'string' ? text : JSON.stringify(text);
@@ -84,6 +93,7 @@ declare global {
     save_config: typeof saveConfig;
     load_state: typeof loadState;
     logMessage: typeof logMessage;
+    log_event: typeof logEvent;
     set_connection: typeof setConnection;
     set_source: typeof setSource;
     has_unsaved_changes: typeof hasUnsavedChanges;
@@ -96,6 +106,7 @@ export function installPageApi(): void {
   window.save_config = saveConfig;
   window.load_state = loadState;
   window.logMessage = logMessage;
+  window.log_event = logEvent;
   window.set_connection = setConnection;
   window.set_source = setSource;
   window.has_unsaved_changes = hasUnsavedChanges;

@@ -196,6 +196,8 @@ bool MainWindow::save_to_file(const Json& result) {
   if (!written_or_said_why(path, bytes)) return false;
   save_name_ = QFileInfo(path).fileName();
   run_script(mark_saved_script());
+  const QString shown = QDir::toNativeSeparators(path);
+  log_event(QStringLiteral("Сохранено в файл ") + shown, QStringLiteral("Saved to file ") + shown);
   dialogs_.show_message(this, CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"),
                         QDir::toNativeSeparators(path), QString());
   return true;
@@ -244,6 +246,10 @@ void MainWindow::send_state_to_ui() {
 
 void MainWindow::on_config_processing_failed(const QString& error) {
   run_script(log_message_script(error.toStdString()));
+}
+
+void MainWindow::log_event(const QString& russian, const QString& english) {
+  run_script(log_event_script(russian.toStdString(), english.toStdString()));
 }
 
 void MainWindow::on_text_message_received(const QString& text) {

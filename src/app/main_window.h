@@ -99,6 +99,8 @@ class MainWindow : public QMainWindow {
   void saveConfigBtnClicked();
   void send_state_to_ui();
   void on_config_processing_failed(const QString& error);
+  // A line for the page's journal: what the window did, with its file or controller.
+  void log_event(const QString& russian, const QString& english);
   void on_text_message_received(const QString& text);
   void showMessage(const QString& caption, const QString& message);
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,7 +42,8 @@ void MainWindow::connect_device_signals() {
   connect(worker, &MyWorker::controller_changed_since_read, this,
           &MainWindow::on_controller_changed_since_read, queued);
   // Where the backup went and that a save was verified belong in the journal beside the failures.
-  connect(worker, &MyWorker::transfer_note, this, &MainWindow::on_config_processing_failed, queued);
+  connect(
+      worker, &MyWorker::transfer_note, this, [this](const QString& note) { log_event(note, note); }, queued);
   connect(form_object<QPushButton>("cancelTransfer"), &QPushButton::clicked, this,
           &MainWindow::cancel_transfer);
   connect(form_object<QAction>("restoreFromBackup"), &QAction::triggered, this,
@@ -148,6 +150,9 @@ void MainWindow::on_config_loaded(const QByteArray& bytes) {
   passConfigInJS(QString::fromStdString(
       text::cp1251_decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                           text::UndefinedByte::drop)));
+  const QString controller = QString::fromStdString(port_serial());
+  log_event(QStringLiteral("Прочитано из контроллера ") + controller,
+            QStringLiteral("Read from controller ") + controller);
   end_transfer();
   thread_->put_job(&device::MyWorker::request_all_states, worker_.get());
 }
@@ -181,6 +186,9 @@ void MainWindow::saveConfig2Device(const Json& result) {
 
 void MainWindow::on_config_saved() {
   end_transfer();
+  const QString controller = QString::fromStdString(port_serial());
+  log_event(QStringLiteral("Записано в контроллер ") + controller,
+            QStringLiteral("Written to controller ") + controller);
   // The controller now holds the page's document (a restored backup is no document of the page's).
   if (!page_write_.isEmpty()) controller_file_.emplace(port_serial(), std::exchange(page_write_, {}));
   for (const Json& command : std::exchange(commands_after_save_, {}))
@@ -188,6 +196,8 @@ void MainWindow::on_config_saved() {
   if (dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION,
                           QStringLiteral("Настройки сохранены. Перезагрузить устройство?"))) {
     thread_->put_job(&device::MyWorker::sendRebootRequest, worker_.get());
+    log_event(QStringLiteral("Перезагрузка контроллера ") + controller,
+              QStringLiteral("Restarting controller ") + controller);
   }
 }
 
@@ -209,6 +219,9 @@ void MainWindow::initProgressbar(double total) {
 
 void MainWindow::on_firmware_is_programmed() {
   end_transfer();
+  const QString controller = QString::fromStdString(port_serial());
+  log_event(QStringLiteral("Прошивка установлена в контроллер ") + controller,
+            QStringLiteral("Firmware installed on controller ") + controller);
   showMessage(CONFIRMATION_CAPTION, QStringLiteral("Устройство перепрошито. Перезагружается."));
 }
 
@@ -281,6 +294,9 @@ void MainWindow::save_config_from_device() {
         end_saving_to_file();
         const QString path = dialogs_.save_file_name(this, save_name_);
         if (path.isEmpty() || !written_or_said_why(path, bytes)) return;
+        const QString shown = QDir::toNativeSeparators(path);
+        log_event(QStringLiteral("Конфигурация контроллера сохранена в файл ") + shown,
+                  QStringLiteral("Controller configuration saved to file ") + shown);
         showMessage(CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены в файл ") + path);
       },
       Qt::QueuedConnection);

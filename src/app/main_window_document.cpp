@@ -2,6 +2,7 @@
 // document goes to a controller it was not read from, the question before unsaved edits are left, and
 // files dropped on the window.
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QEvent>
 #include <QEventLoop>
@@ -135,6 +136,8 @@ void MainWindow::open_config_file(const QString& path) {
   next_source_ = {DocumentSource::Kind::file, QFileInfo(path).absoluteFilePath(), {}, {}};
   passConfigInJS(QString::fromStdString(text));
   next_source_ = {};
+  const QString shown = QDir::toNativeSeparators(path);
+  log_event(QStringLiteral("Открыт файл ") + shown, QStringLiteral("File opened: ") + shown);
 }
 
 QVariant MainWindow::page_result(const QString& script) {

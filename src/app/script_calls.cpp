@@ -35,6 +35,11 @@ QString set_source_script(const Json& source) {
   return call("(window.set_source || Object)", text::to_page_json(source));
 }
 
+QString log_event_script(std::string_view russian, std::string_view english) {
+  return call("(window.log_event || Object)",
+              "[" + text::page_string_literal(russian) + ", " + text::page_string_literal(english) + "]");
+}
+
 QString mark_saved_script() {
   return QStringLiteral("(window.mark_saved || Object)()");
 }

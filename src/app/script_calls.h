@@ -16,6 +16,8 @@ QString log_message_script(std::string_view text);
 QString set_connection_script(const Json& connection);
 QString set_source_script(const Json& source);
 QString mark_saved_script();
+// A line for the page's journal about something the window did, in Russian and in English.
+QString log_event_script(std::string_view russian, std::string_view english);
 // Gives "true" or "false": whether the page holds edits that were neither saved nor written.
 QString has_unsaved_changes_script();
 

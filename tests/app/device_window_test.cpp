@@ -12,6 +12,7 @@
 #include "app/window_fixture.h"
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
+#include "core/text/json_reader.h"
 #include "device/my_worker.h"
 
 namespace velk::app::test {
@@ -227,6 +228,30 @@ TEST_F(DeviceWindowTest, AWriteOverChangesMadeOnTheControllerSinceTheReadAsksFir
   EXPECT_EQ(dialogs.overwrite_questions.size(), 2u);
   const QByteArray written_next = config_file_bytes(next);
   EXPECT_EQ(connected().file(sim::CONFIG_FILE), protocol::Bytes(written_next.begin(), written_next.end()));
+}
+
+TEST_F(DeviceWindowTest, TheJournalNamesTheControllerOfEachReadAndWrite) {
+  const auto events = [&] {
+    return text::read_json(
+               js_text(QStringLiteral("JSON.stringify(Array.from(document.querySelectorAll('.log-lines "
+                                      "li:not(.log-error) .log-text'), e => e.textContent))")))
+        .get<Texts>();
+  };
+  const auto logged = [&](const std::string& line) {
+    const Texts now = events();
+    return std::find(now.begin(), now.end(), line) != now.end();
+  };
+  wait_for_login();
+  load_from_controller();
+  ASSERT_TRUE(wait_until([&] { return logged("Прочитано из контроллера A-1155"); }));
+  dialogs.yes_no_answers = {true};
+  window->saveConfig2Device(Json::array({*window->config(), Json::array()}));
+  ASSERT_TRUE(wait_until([&] { return logged("Перезагрузка контроллера A-1155"); }));
+  EXPECT_TRUE(logged("Записано в контроллер A-1155"));
+  const Texts all = events();
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& line) {
+    return line.starts_with("резервная копия конфигурации: ");
+  })) << all.size();
 }
 
 TEST_F(DeviceWindowTest, APageErrorInsteadOfADocumentSavesNothing) {

@@ -41,6 +41,16 @@ TEST_F(SaveTest, LoadThenSaveWritesTheDocumentInWindows1251WithCrLf) {
   EXPECT_EQ(dialogs.messages[0].text, "Настройки сохранены");
   EXPECT_EQ(dialogs.messages[0].informative, QDir::toNativeSeparators(path).toStdString()) << "where it went";
   EXPECT_EQ(dialogs.proposed_names, std::vector<std::string>{"config.txt"}) << "the opened file's name";
+  // The journal keeps both, with their paths.
+  const std::string journal = js_text(QStringLiteral(
+      "Array.from(document.querySelectorAll('.log-lines li .log-text'), e => e.textContent).join('|')"));
+  EXPECT_NE(journal.find("Открыт файл " +
+                         QDir::toNativeSeparators(QStringLiteral(VELK_EXAMPLES "/config.txt")).toStdString()),
+            std::string::npos)
+      << journal;
+  EXPECT_NE(journal.find("Сохранено в файл " + QDir::toNativeSeparators(path).toStdString()),
+            std::string::npos)
+      << journal;
   const std::string bytes = read_bytes(path);
   // Whole numbers come back from the page as integers, so nothing turns into 5.0 on the way.
   EXPECT_EQ(bytes, text::cp1251_encode(parser::config_dict_to_text(*window->config())));

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { store, ui } from '../app_state';
 import { t } from '../i18n';
-import { changeSet } from '../model/changes';
+import { diff } from '../compare/diff';
 import { validate, type Issue } from '../model/validation';
 import { isMap } from '../model/json';
 import { useSubscribe } from './hooks';
@@ -21,11 +21,11 @@ export function useIssues(): Issue[] {
 
 export function Header() {
   useSubscribe(store, ui);
-  const changes = useMemo(() => changeSet(store.base, store.doc), [store.doc, store.base]);
+  // Counted by the same comparison as the list of changes and velk diff: the badge and the list agree.
+  const count = useMemo(() => diff(store.base.doc, store.doc).length, [store.doc, store.base]);
   const issues = useIssues();
   const errors = issues.filter((i) => i.severity === 'error').length;
   const warnings = issues.length - errors;
-  const count = changes.changed.length + changes.removed.length + changes.settingsChanged.length;
   const device = isMap(store.doc.device) ? store.doc.device : null;
   return (
     <header class="header">

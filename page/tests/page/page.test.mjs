@@ -520,3 +520,15 @@ test('names from files are shown as text, never as markup', async () => {
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   await page.close();
 });
+
+test("the program's own events reach the journal in the page's language", async () => {
+  const page = await freshPage();
+  const journal = () => page.locator('.log-lines li:not(.log-error) .log-text').allTextContents();
+  await page.evaluate(() => window.log_event(['Открыт файл C:\\a.txt', 'File opened: C:\\a.txt']));
+  assert.equal((await journal()).at(-1), 'Открыт файл C:\\a.txt');
+  await page.click('[data-testid=lang]');
+  await page.evaluate(() => window.log_event(['Записано в контроллер X', 'Written to controller X']));
+  assert.equal((await journal()).at(-1), 'Written to controller X');
+  await page.evaluate(() => window.log_event('резервная копия конфигурации: /b'));
+  assert.equal((await journal()).at(-1), 'резервная копия конфигурации: /b');
+});
