@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
+#include <string_view>
 
 namespace velk::device {
 class MyWorker;
@@ -21,6 +22,9 @@ class JsHandler : public QObject {
 
   // Asked before an object change or removal goes to the controller; false drops it.
   void set_write_guard(std::function<bool()> guard) { write_guard_ = std::move(guard); }
+  // Asked with the step's name before anything goes to the controller; true refuses it, and the window
+  // has said why (a transfer is running).
+  void set_refusal(std::function<bool(std::string_view step)> refuse) { refuse_ = std::move(refuse); }
 
   // Not offered to the page: a plain member function is not published on the channel.
   void logSMTH(const QVariant& value);
@@ -41,6 +45,7 @@ class JsHandler : public QObject {
   device::WorkerThread& thread_;
   device::MyWorker& worker_;
   std::function<bool()> write_guard_;
+  std::function<bool(std::string_view)> refuse_;
 };
 
 }  // namespace velk::app

@@ -108,6 +108,13 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
 
   js_handler_ = new JsHandler(*thread_, *worker_, this);
   js_handler_->set_write_guard([this] { return may_write_to_controller(); });
+  // A change would land in a configuration that is being replaced; the worker refuses too.
+  js_handler_->set_refusal([this](std::string_view step) {
+    if (!transfer_running_) return false;
+    on_config_processing_failed(
+        QString::fromStdString(std::string(step) + std::string(device::BUSY_WITH_TRANSFER)));
+    return true;
+  });
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("handler"), js_handler_);
   connect(js_handler_, &JsHandler::compareRequested, this, &MainWindow::compareRequested);

@@ -132,7 +132,7 @@ void MyWorker::request_all_states() {
 
 bool MyWorker::refused_during_transfer(std::string_view prefix) {
   if (!transfer_running()) return false;
-  report(prefix, "идёт передача файла; команда не отправлена, повторите её после передачи");
+  report(prefix, BUSY_WITH_TRANSFER);
   return true;
 }
 

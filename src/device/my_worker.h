@@ -175,6 +175,8 @@ inline constexpr std::string_view SEND_FDELETE_REQUEST = "SEND FDELETE REQUEST: 
 inline constexpr std::string_view FILE_LIST = "FILE LIST: ";
 inline constexpr std::string_view RECEIVE_DATA = "RECEIVE DATA: ";
 inline constexpr std::string_view SEND_COMMAND = "SEND COMMAND: ";
+inline constexpr std::string_view BUSY_WITH_TRANSFER =
+    "идёт передача файла; команда не отправлена, повторите её после передачи";
 inline constexpr std::string_view CHANGE_OBJECTS = "CHANGE OBJECTS: ";
 inline constexpr std::string_view REMOVE_OBJECTS = "REMOVE OBJECTS: ";
 inline constexpr std::string_view LOAD_FROM_DEVICE_STEP = "LOAD FROM DEVICE: ";

@@ -388,8 +388,16 @@ TEST_F(DeviceWindowTest, EveryTransferDisablesTheControlsUntilItIsCancelled) {
     window->onLoadFirmware();
     window->save_config_from_device();
     window->time();
+    // The page's bridge refuses too, before the worker hears of it.
+    run_js(page(), QStringLiteral("window.handler.sendCommand([5, 'RunScenario', {}])"));
     pump_events(100);
     EXPECT_EQ(connected().requests().size(), requests) << name;
+    const Texts log = page_log();
+    EXPECT_NE(
+        std::find(log.begin(), log.end(),
+                  "SEND COMMAND: идёт передача файла; команда не отправлена, повторите её после передачи"),
+        log.end())
+        << name;
 
     cancel->click();
     ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); })) << name;
