@@ -42,9 +42,12 @@ class WindowTest : public ::testing::Test {
     window = std::make_unique<MainWindow>(dialogs, test_resources(), backend.get());
     before_page_loads();
     bool loaded = false;
-    QObject::connect(window->web_widget().page(), &QWebEnginePage::loadFinished,
-                     [&loaded] { loaded = true; });
-    ASSERT_TRUE(wait_until([&] { return loaded; }));
+    // Disconnected before `loaded` goes out of scope: a later load (a refused navigation) fires again.
+    const QMetaObject::Connection on_load = QObject::connect(
+        window->web_widget().page(), &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
+    const bool page_loaded = wait_until([&] { return loaded; });
+    QObject::disconnect(on_load);
+    ASSERT_TRUE(page_loaded);
     ASSERT_TRUE(wait_until([&] { return js_text("String(!!window.handler)") == "true"; }));
   }
 
