@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/log_format.h"
+#include "platform/files.h"
 
 namespace velk::app {
 namespace {
@@ -37,7 +38,7 @@ bool install_log_file(const QString& path) {
     QFile::remove(previous);
     QFile::rename(path, previous);
   }
-  std::FILE* stream = std::fopen(path.toLocal8Bit().constData(), "wb");
+  std::FILE* stream = platform::open_file(platform::path_from_utf8(path.toStdString()), "wb");
   if (stream == nullptr) return false;
   {
     const std::lock_guard lock(log_mutex);

@@ -19,25 +19,39 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
+void set_environment(const wchar_t* name, const QString& value) {
+  ::_wputenv_s(name, QDir::toNativeSeparators(value).toStdWString().c_str());
+}
+
 // The web engine's helper process and the plugins are found through paths that must not hold
-// characters outside the system code page, hence the short 8.3 form of the runtime folder.
-void set_qt_runtime_paths(const char* program) {
-  const QString runtime = QFileInfo(QString::fromLocal8Bit(program)).absolutePath();
-  const std::wstring wide = QDir::toNativeSeparators(runtime).toStdWString();
+// characters outside the system code page, hence the short 8.3 form of the runtime folder. That folder
+// is the program's own, as Windows reports it: argv[0] may be relative, or a bare name found on the
+// PATH, and it arrives in the ANSI code page. Qt knows the program's folder only once the application
+// object exists, so this runs right after it is made: the web engine starts later, with the first page,
+// and the plugin folder is also handed to Qt directly. Without a "Qt5" folder the Qt runtime lies beside
+// the program, as windeployqt puts it (the installer's layout), and Qt finds it there by itself.
+void set_qt_runtime_paths() {
+  const QDir program_dir(QCoreApplication::applicationDirPath());
+  if (!program_dir.exists(QStringLiteral("Qt5"))) return;
+  const std::wstring wide = QDir::toNativeSeparators(program_dir.absolutePath()).toStdWString();
   const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
   if (size == 0) return;
   std::vector<wchar_t> buffer(size);
   if (GetShortPathNameW(wide.c_str(), buffer.data(), size) == 0) return;
-  const QString short_path = QString::fromWCharArray(buffer.data());
-  qputenv("QT_PLUGIN_PATH", QDir(short_path).filePath(QStringLiteral("Qt5/plugins")).toLocal8Bit());
-  qputenv("QTWEBENGINEPROCESS_PATH",
-          QDir(short_path).filePath(QStringLiteral("Qt5/bin/QtWebEngineProcess.exe")).toLocal8Bit());
+  const QDir runtime(QString::fromWCharArray(buffer.data()));
+  const QString plugins = runtime.filePath(QStringLiteral("Qt5/plugins"));
+  set_environment(L"QT_PLUGIN_PATH", plugins);
+  set_environment(L"QTWEBENGINEPROCESS_PATH",
+                  runtime.filePath(QStringLiteral("Qt5/bin/QtWebEngineProcess.exe")));
+  QCoreApplication::addLibraryPath(plugins);
 }
 
 }  // namespace
@@ -47,10 +61,6 @@ int main(int argc, char* argv[]) {
   std::fputs("Velk utility version 0.0\n", stdout);
   const bool demo = velk::app::take_demo_option(argc, argv);
   std::fflush(stdout);
-
-#ifdef _WIN32
-  set_qt_runtime_paths(argv[0]);
-#endif
 
   if (!velk::app::install_log_file(QStringLiteral("q5t_utility.log"))) {
     std::fputs("cannot open the log file q5t_utility.log\n", stderr);
@@ -64,6 +74,9 @@ int main(int argc, char* argv[]) {
   QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 #endif
   QApplication app(argc, argv);
+#ifdef _WIN32
+  set_qt_runtime_paths();
+#endif
 
   qInfo("Currently used style: %s", app.style()->metaObject()->className());
   qInfo("Available styles: %s", qUtf8Printable(velk::app::quoted_style_list(QStyleFactory::keys())));

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ constexpr std::string_view USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const velk::cli::Arguments args(argv + 1, argv + argc);
+  // Configuration texts pass through standard input and output byte for byte, CR LF and all.
+  velk::platform::use_binary_standard_streams();
+  const velk::cli::Arguments args = velk::platform::utf8_arguments(argc, argv);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? std::cerr : std::cout) << USAGE;
     return args.empty() ? velk::cli::EXIT_USAGE : velk::cli::EXIT_OK;

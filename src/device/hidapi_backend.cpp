@@ -1,7 +1,6 @@
 #include "device/hidapi_backend.h"
 
 #include <hidapi.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "core/text/utf8.h"
+#include "platform/files.h"
 
 namespace velk::device {
 namespace {
@@ -18,11 +18,22 @@ namespace {
 // How long a read waits before it looks whether the device is being closed.
 constexpr int READ_POLL_MS = 50;
 
-// hidapi gives its strings as wide characters (UTF-32 on Linux).
+// hidapi gives its strings as wide characters: UTF-32 on Linux, UTF-16 on Windows, where a character
+// beyond the first 65536 comes as a pair of surrogates.
 std::string narrow(const wchar_t* text) {
   std::string out;
   if (text == nullptr) return out;
-  for (; *text != L'\0'; ++text) text::append_utf8(out, static_cast<char32_t>(*text));
+  for (; *text != L'\0'; ++text) {
+    auto code = static_cast<char32_t>(*text);
+    if constexpr (sizeof(wchar_t) == 2) {
+      const auto low = static_cast<char32_t>(text[1]);
+      if (code >= 0xD800 && code <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        ++text;
+      }
+    }
+    text::append_utf8(out, code);
+  }
   return out;
 }
 
@@ -106,7 +117,7 @@ std::unique_ptr<HidDevice> HidapiBackend::open(const HidDeviceInfo& info, Report
   hid_device* handle = hid_open_path(info.path.c_str());
   if (handle == nullptr) {
     // The device is there, but the system gives it to root only until the udev rule is installed.
-    if (::access(info.path.c_str(), F_OK) == 0 && ::access(info.path.c_str(), R_OK | W_OK) != 0) {
+    if (platform::exists_without_read_write_access(info.path)) {
       throw HidError("no permission to open " + info.path + " (" + info.product_name +
                      "): install the udev rule packaging/" + UDEV_RULE_FILE + " into " + UDEV_RULE_FOLDER +
                      ", then run 'udevadm control --reload' and plug the controller in again");

@@ -44,7 +44,7 @@ std::string_view prefix_of(FileTransfer::Kind kind) {
 }
 
 QByteArray qbytes(const Bytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 std::string decoded(const char* data, std::size_t size) {

@@ -18,14 +18,21 @@ TEST(ConfigCommand, ReadPrintsThePageJsonOfAWindows1251Text) {
   EXPECT_EQ(result.err, "");
 }
 
+// Also from a file whose name has Cyrillic letters: on Windows such a name reaches the system only as
+// wide characters.
 TEST(ConfigCommand, ReadTakesAFileAndUtf8WithByteOrderMark) {
-  const std::string path = ::testing::TempDir() + "velk_config_read.txt";
-  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF#Z1=13,'Лампа',255\n";
-  const CliResult result = run_cli({"config", "read", path});
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "{\"guard_indicators\": [{\"name\": \"\\u041b\\u0430\\u043c\\u043f\\u0430\", \"physical_output\": -1, "
-            "\"id\": 1}], \"counters\": {}}\n");
+  for (const std::string name : {"velk_config_read.txt", "конфигурация.txt"}) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(utf8_path(path), std::ios::binary) << "\xEF\xBB\xBF#Z1=13,'Лампа',255\n";
+    const CliResult result = run_cli({"config", "read", path});
+    EXPECT_EQ(result.exit_code, 0) << name << ": " << result.err;
+    EXPECT_EQ(result.out,
+              "{\"guard_indicators\": [{\"name\": \"\\u041b\\u0430\\u043c\\u043f\\u0430\", "
+              "\"physical_output\": -1, "
+              "\"id\": 1}], \"counters\": {}}\n")
+        << name;
+    std::filesystem::remove(utf8_path(path));
+  }
 }
 
 TEST(ConfigCommand, WritePrintsWindows1251WithCrLf) {
@@ -34,7 +41,8 @@ TEST(ConfigCommand, WritePrintsWindows1251WithCrLf) {
           "wifi_settings": {"netname": "сеть", "pass": "it's"}})";
   const CliResult result = run_cli({"config", "write"}, document);
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out, "#S208='\xF1\xE5\xF2\xFC','it\\'s',1\r\n#Z3=29,'\xCA\xEE\xF2\xB8\xEB'\r\n#S99=x\r\n#Z8197=*\r\n");
+  EXPECT_EQ(result.out,
+            "#S208='\xF1\xE5\xF2\xFC','it\\'s',1\r\n#Z3=29,'\xCA\xEE\xF2\xB8\xEB'\r\n#S99=x\r\n#Z8197=*\r\n");
 }
 
 TEST(ConfigCommand, ExampleConfigurationIsStableAfterOneWrite) {
@@ -83,8 +91,8 @@ TEST(ConfigCommand, PasswordsStayOutOfFailureMessages) {
 }
 
 TEST(ConfigCommand, WrongUsageExitsTwoAndHelpDescribesTheCommands) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"config"}, {"config", "merge"},
-                                                                 {"config", "read", "a", "b"}, {"nonsense"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"config"}, {"config", "merge"}, {"config", "read", "a", "b"}, {"nonsense"}}) {
     const CliResult result = run_cli(args);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_NE(result.err.find("Usage"), std::string::npos);

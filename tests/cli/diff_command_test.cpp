@@ -1,6 +1,5 @@
 // velk diff on files, standard input and simulated controllers (VELK_SIMULATOR).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,8 @@
 namespace {
 
 using velk::test::run_cli;
+using velk::test::set_env;
+using velk::test::unset_env;
 namespace fs = std::filesystem;
 
 // The same configuration twice, in another order and form; then with a pump edited, a fob gone, a
@@ -36,8 +37,7 @@ const std::string NEW_AS_TEXT =
 class DiffCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/velk-cli-diff-XXXXXX";
-    folder_ = mkdtemp(name);
+    folder_ = velk::test::make_temp_folder("velk-cli-diff");
     write("old.txt", OLD_TEXT);
     write("same.txt", SAME_TEXT);
     write("new.txt", NEW_TEXT);
@@ -131,14 +131,14 @@ class DiffWithControllers : public DiffCommand {
     DiffCommand::SetUp();
     fs::create_directory(folder_ / "disk");
     write("disk/config.txt", OLD_TEXT);
-    setenv("VELK_SIMULATOR", ("8137:SIM001:" + path("disk") + ";8137:SIM002:" + path("new.txt")).c_str(), 1);
-    unsetenv("VELK_SIMULATOR_PASSWORD");
-    unsetenv("VELK_SERVICE_PASSWORD");
+    set_env("VELK_SIMULATOR", "8137:SIM001:" + path("disk") + ";8137:SIM002:" + path("new.txt"));
+    unset_env("VELK_SIMULATOR_PASSWORD");
+    unset_env("VELK_SERVICE_PASSWORD");
   }
   void TearDown() override {
-    unsetenv("VELK_SIMULATOR");
-    unsetenv("VELK_SIMULATOR_PASSWORD");
-    unsetenv("VELK_SERVICE_PASSWORD");
+    unset_env("VELK_SIMULATOR");
+    unset_env("VELK_SIMULATOR_PASSWORD");
+    unset_env("VELK_SERVICE_PASSWORD");
     DiffCommand::TearDown();
   }
 };
@@ -158,12 +158,12 @@ TEST_F(DiffWithControllers, AControllerAgainstAFileOrAnotherController) {
 }
 
 TEST_F(DiffWithControllers, PasswordsAndMissingControllers) {
-  setenv("VELK_SIMULATOR_PASSWORD", "abcde", 1);
+  set_env("VELK_SIMULATOR_PASSWORD", "abcde");
   const auto by_stdin = run_cli({"diff", "--password-stdin", "device:SIM001", path("new.txt")}, "abcde\n");
   EXPECT_EQ(by_stdin.exit_code, 1) << by_stdin.err;
   EXPECT_EQ(by_stdin.out, NEW_AS_TEXT);
 
-  setenv("VELK_SERVICE_PASSWORD", "wrong", 1);
+  set_env("VELK_SERVICE_PASSWORD", "wrong");
   const auto denied = run_cli({"diff", "device:SIM001", path("new.txt")});
   EXPECT_EQ(denied.exit_code, 2);
   EXPECT_EQ(denied.out, "");

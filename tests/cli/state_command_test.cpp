@@ -12,18 +12,15 @@ using velk::test::run_cli;
 // A configuration file that lives as long as the test.
 class ConfigFile {
  public:
-  explicit ConfigFile(const std::string& text) {
-    char name[] = "/tmp/velk-state-config-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    close(fd);
-    path_ = name;
-    std::ofstream(path_, std::ios::binary) << text;
+  explicit ConfigFile(const std::string& text)
+      : folder_(velk::test::make_temp_folder("velk-state-config")), path_((folder_ / "config.txt").string()) {
+    std::ofstream(folder_ / "config.txt", std::ios::binary) << text;
   }
-  ~ConfigFile() { std::remove(path_.c_str()); }
+  ~ConfigFile() { std::filesystem::remove_all(folder_); }
   const std::string& path() const { return path_; }
 
  private:
+  std::filesystem::path folder_;
   std::string path_;
 };
 

@@ -16,6 +16,7 @@
 #include "core/text/cp1251.h"
 #include "device/backups.h"
 #include "device/transport.h"
+#include "platform/files.h"
 
 namespace velk::cli {
 namespace {
@@ -66,16 +67,20 @@ std::string with_password_help(std::string_view usage) {
 // or the new one. The temporary file gets an unpredictable name and is created exclusively: a link
 // planted in the folder is never followed.
 void write_atomically(const std::string& path, const QByteArray& bytes) {
-  const std::filesystem::path target(path);
+  const std::filesystem::path target = platform::path_from_utf8(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  QTemporaryFile temporary(QString::fromStdString((folder / ("." + target.filename().string())).string()) +
-                           QStringLiteral(".XXXXXX"));
+  const std::string hidden_name = "." + platform::path_to_utf8(target.filename());
+  QTemporaryFile temporary(
+      QString::fromStdString(platform::path_to_utf8(folder / platform::path_from_utf8(hidden_name))) +
+      QStringLiteral(".XXXXXX"));
   if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
     throw DeviceCommandError("cannot write " + path + ": " + temporary.errorString().toStdString());
   temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                            QFileDevice::ReadOther);
+  // Windows renames no file that is still open.
+  temporary.close();
   std::error_code error;
-  std::filesystem::rename(temporary.fileName().toStdString(), target, error);
+  std::filesystem::rename(platform::path_from_utf8(temporary.fileName().toStdString()), target, error);
   if (error) throw DeviceCommandError("cannot write " + path + ": " + error.message());
   temporary.setAutoRemove(false);
 }
@@ -135,7 +140,7 @@ int push_command(const Arguments& args) {
 int flash_command(const Arguments& args) {
   return run_device_command("flash", with_password_help(FLASH_USAGE), args, "nf",
                             [](const DeviceOptions& options, DataOutput&) {
-                              if (!std::filesystem::is_regular_file(*options.file))
+                              if (!std::filesystem::is_regular_file(platform::path_from_utf8(*options.file)))
                                 throw DeviceCommandError("cannot read " + *options.file);
                               DeviceSession session;
                               session.open(options.serial);

@@ -1,13 +1,11 @@
 #include "cli/device/device_session.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <QtGlobal>
 #include <cstdlib>
 #include <iostream>
 
 #include "device/transport.h"
+#include "platform/console.h"
 
 namespace velk::cli {
 namespace {
@@ -25,44 +23,18 @@ void quiet_log(QtMsgType type, const QMessageLogContext&, const QString& message
 
 // One line of standard input; from a terminal without echo, so that a password typed is not shown.
 std::string read_secret_line() {
-  termios saved{};
-  const bool echo_off = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (echo_off) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    std::fprintf(stderr, "Service password: ");
-  }
   std::string line;
-  std::getline(std::cin, line);
-  if (echo_off) {
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fprintf(stderr, "\n");
+  {
+    const platform::HiddenInput hidden;
+    if (hidden.active()) std::fprintf(stderr, "Service password: ");
+    std::getline(std::cin, line);
+    if (hidden.active()) std::fprintf(stderr, "\n");
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 
 }  // namespace
-
-DataOutput::DataOutput() {
-  std::fflush(stdout);
-  saved_fd_ = ::dup(STDOUT_FILENO);
-  if (saved_fd_ >= 0) {
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    data_ = ::fdopen(saved_fd_, "wb");
-  }
-  if (data_ == nullptr) data_ = stdout;
-}
-
-DataOutput::~DataOutput() {
-  std::fflush(stdout);
-  if (data_ != stdout) {
-    std::fflush(data_);
-    ::dup2(saved_fd_, STDOUT_FILENO);
-    std::fclose(data_);
-  }
-}
 
 DeviceSession::DeviceSession() {
   qInstallMessageHandler(quiet_log);

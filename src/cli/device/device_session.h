@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/my_worker.h"
+#include "platform/console.h"
 
 namespace velk::cli {
 
@@ -77,17 +78,6 @@ class DeviceSession {
 // Keeps what the libraries write to standard output (decoding errors, the firmware path) away from the
 // data a command prints there: standard output goes to standard error for as long as this lives, and
 // `data()` is the original standard output.
-class DataOutput {
- public:
-  DataOutput();
-  ~DataOutput();
-  DataOutput(const DataOutput&) = delete;
-  DataOutput& operator=(const DataOutput&) = delete;
-  std::FILE* data() { return data_; }
-
- private:
-  int saved_fd_ = -1;
-  std::FILE* data_ = nullptr;
-};
+using DataOutput = platform::StandardOutputAside;
 
 }  // namespace velk::cli

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/parser/checked_arithmetic.h"
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
 #include "core/parser/objects/boiler_models.h"
@@ -13,12 +14,7 @@ namespace {
 
 using namespace rule;
 
-
-
-
 constexpr auto tenths_when_set = chain<zero_when_unset, tenths_write>;
-
-
 
 // A required argument converted by `read`, for converters that decide with it before setting keys.
 Json argument(const ObjectReader& in, std::size_t index, std::string_view key, Rule read) {
@@ -155,8 +151,7 @@ Json antileg_write(const Json& x) {
   std::int64_t packed = 0;
   for (const auto& [key, shift] : ANTILEG_BYTES) {
     std::int64_t part = integer_of(required_member(x, key));
-    if (__builtin_mul_overflow(part, std::int64_t{1} << shift, &part) ||
-        __builtin_add_overflow(packed, part, &packed)) {
+    if (multiply_overflows(part, std::int64_t{1} << shift, &part) || add_overflows(packed, part, &packed)) {
       throw ConversionError("key '" + std::string(key) + "' is too large");
     }
   }

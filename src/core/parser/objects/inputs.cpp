@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/parser/checked_arithmetic.h"
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
 #include "core/parser/objects/hardware_rules.h"
@@ -90,8 +91,8 @@ Json ntc_y_write(const Json& y) {
   Json temperatures = Json::array();
   for (const auto& t : list_argument(y)) {
     std::int64_t scaled = 0;
-    if (__builtin_mul_overflow(integer_of(Json(real_of(t))), 10, &scaled) ||
-        __builtin_add_overflow(scaled, 2730, &scaled)) {
+    if (multiply_overflows(integer_of(Json(real_of(t))), 10, &scaled) ||
+        add_overflows(scaled, 2730, &scaled)) {
       throw ConversionError("temperature out of range: " + text::to_compact_json(t));
     }
     temperatures.push_back(scaled);

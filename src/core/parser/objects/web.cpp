@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/parser/checked_arithmetic.h"
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
 #include "core/text/json_writer.h"
@@ -96,8 +97,7 @@ Json packed_time_write(const ObjectWriter& out) {
     std::int64_t term = 0;
     exact = exact && !byte.is_number_float() &&
             !(byte.is_number_unsigned() && byte.get<std::uint64_t>() > INT64_MAX) &&
-            !__builtin_mul_overflow(integer_of(byte), weight, &term) &&
-            !__builtin_add_overflow(sum, term, &sum);
+            !multiply_overflows(integer_of(byte), weight, &term) && !add_overflows(sum, term, &sum);
   }
   return exact ? Json(sum) : Json(real_sum);
 }

@@ -1,0 +1,15 @@
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace velk::platform {
+
+std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+bool exists_without_read_write_access(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK | W_OK) != 0;
+}
+
+}  // namespace velk::platform
