@@ -13,10 +13,6 @@ namespace {
 
 using namespace rule;
 
-
-
-
-
 // The active-state time of an output action: 0, 1 and all 32 bits set are fixed kinds of action; any
 // other value is a timed action of that many milliseconds. The fixed kinds show a nominal half second.
 constexpr std::int64_t ALL_32_BITS = 4294967295;
@@ -60,7 +56,7 @@ Json output_timetable_read(const ObjectReader& in) {
 Json output_timetable_write(const Json& timetable) {
   if (!timetable.is_object()) throw ConversionError("not a map");
   if (!is_true_like(required_member(timetable, "checked"))) return {0, 0};
-  return {integer_of(required_member(timetable, "weekday_register")),
+  return {whole_of(required_member(timetable, "weekday_register")),
           integer_of(required_member(timetable, "time"))};
 }
 

@@ -13,12 +13,7 @@ namespace {
 
 using namespace rule;
 
-
-
-
 constexpr auto tenths_when_set = chain<zero_when_unset, tenths_write>;
-
-
 
 // A required argument converted by `read`, for converters that decide with it before setting keys.
 Json argument(const ObjectReader& in, std::size_t index, std::string_view key, Rule read) {
@@ -32,8 +27,11 @@ std::int64_t integer_key(const ObjectWriter& out, std::string_view key) {
   return out.converted(key, [&] { return integer(value); }).get<std::int64_t>();
 }
 
-std::int64_t integer_key_or(const ObjectWriter& out, std::string_view key, std::int64_t fallback) {
-  return out.find(key) == nullptr ? fallback : integer_key(out, key);
+// The bits of a register key that decides how other keys are written.
+std::int64_t register_key_or(const ObjectWriter& out, std::string_view key, std::int64_t fallback) {
+  if (out.find(key) == nullptr) return fallback;
+  const Json& value = out.required(key);
+  return out.converted(key, [&] { return whole(value); }).get<std::int64_t>();
 }
 
 // ---- boiler adapters ----
@@ -67,7 +65,7 @@ Json boiler_model_write(const Json& x) {
 
 // The controller expects bit 3 of a relay's register to repeat bit 0.
 Json relay_register_write(const Json& x) {
-  const std::int64_t bits = integer_of(x);
+  const std::int64_t bits = whole_of(x);
   return (bits & ~std::int64_t{8}) | ((bits & 1) << 3);
 }
 
@@ -81,7 +79,7 @@ constexpr auto thousandths_write = milliseconds_write;
 constexpr std::int64_t FIXED_STEP_PERIOD_MS = 10000;
 
 bool step_period_is_fixed(const ObjectWriter& out) {
-  return (integer_key_or(out, "setting_register", 0) & 1) != 0;
+  return (register_key_or(out, "setting_register", 0) & 1) != 0;
 }
 
 // ---- heating circuits ----
@@ -150,14 +148,14 @@ Json antileg_read(const Json& v) {
   return options;
 }
 
-// The bytes are added unmasked, as the controller's own editor does; only a sum beyond 64 bits fails.
+// Each part must fit its byte: one that does not would spill into the next and read back as other values.
 Json antileg_write(const Json& x) {
   std::int64_t packed = 0;
   for (const auto& [key, shift] : ANTILEG_BYTES) {
-    std::int64_t part = integer_of(required_member(x, key));
-    if (__builtin_mul_overflow(part, std::int64_t{1} << shift, &part) ||
-        __builtin_add_overflow(packed, part, &packed)) {
-      throw ConversionError("key '" + std::string(key) + "' is too large");
+    try {
+      packed |= whole_within(required_member(x, key), 0, 255) << shift;
+    } catch (const ConversionError& e) {
+      throw ConversionError("key '" + std::string(key) + "': " + e.what());
     }
   }
   return packed;
@@ -331,7 +329,7 @@ ObjectLine threeway_taps_to_string(const Json& object) {
   out.field("step_time", milliseconds_write);
   out.field("closing_time", milliseconds_write);
   out.field_or("coefficient", 0, thousandths_write);
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, whole);
   if (step_period_is_fixed(out)) {
     out.push(FIXED_STEP_PERIOD_MS);
   } else {
@@ -450,7 +448,7 @@ ObjectLine heating_modes_to_string(const Json& object) {
   out.push(std::move(zones.circuits));
   out.push(std::move(zones.settings));
   out.push(std::move(zones.sensors));
-  out.field("setting_register", integer);
+  out.field("setting_register", whole);
   out.push(std::move(zones.pzas));
   out.field_or("start_reserve_delay", 10, integer);
   out.field_or("water_sensor", 0, optional_reference_write_integer);

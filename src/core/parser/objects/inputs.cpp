@@ -46,7 +46,7 @@ double written_kom_volt_mul(const ObjectWriter& out) {
   const Json& sensor_type = out.required("sensor_type");
   const Json& setting_register = out.required("setting_register");
   const Json written_type = out.converted("sensor_type", [&] { return integer(sensor_type); });
-  const Json written_register = out.converted("setting_register", [&] { return integer(setting_register); });
+  const Json written_register = out.converted("setting_register", [&] { return whole(setting_register); });
   return kom_volt_mul(written_type, written_register);
 }
 
@@ -164,7 +164,7 @@ ObjectLine analog_inputs_to_string(const Json& object) {
   threshold("lower_threshold");
   out.field("active_level_timeout", milliseconds_write);
   out.field("inactive_level_timeout", milliseconds_write);
-  out.field("setting_register", integer);
+  out.field("setting_register", whole);
   out.field("notification_list");
   out.field("sensor_type", integer);
   out.field_or("recovery_list", Json::array());
@@ -308,7 +308,7 @@ ObjectLine analog_outputs_to_string(const Json& object) {
   out.field("step", rounded);
   out.field("unit", integer);
   out.field("mult", integer);
-  out.field("setting_register", integer);
+  out.field("setting_register", whole);
   out.field("physical_output");
   out.rest();
   return out.take();

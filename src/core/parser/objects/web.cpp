@@ -53,6 +53,17 @@ Json active_reference_write(const Json& x) {
   return x.is_null() ? Json(0) : unassigned_channel_write(x);
 }
 
+// Reading looks at bit 0 of the setting register when an element of type 0 has 0 or 255 as its active
+// reference: a register without bits there would write a line that does not read.
+void require_active_register_bits(const ObjectWriter& out) {
+  const Json* type = out.find("type");
+  if (type == nullptr || !equals_number(*type, 0)) return;
+  const Json written = active_reference_write(out.required("id_active"));
+  if (!equals_number(written, 0) && !equals_number(written, 255)) return;
+  const Json& setting_register = out.required("setting_register");
+  out.converted("setting_register", [&] { return Json(integer_bits(setting_register)); });
+}
+
 // A timetable keeps its whole argument list as one document list.
 void push_all(ObjectWriter& out, std::string_view key) {
   const Json& list = out.required(key);
@@ -83,23 +94,21 @@ void unpack_time(ObjectReader& in) {
   }
 }
 
-// The bytes are added up without masking, so a value outside a byte is written as the page gave it.
-// Integer bytes give an exact integer; a real byte, or a sum beyond 64 bits, gives the sum as a real.
+// Each byte must be a whole number that fits it: anything else would spill into the next byte or give a
+// real that reading refuses.
 Json packed_time_write(const ObjectWriter& out) {
-  bool exact = true;
-  std::int64_t sum = 0;
-  double real_sum = 0;
+  std::int64_t packed = 0;
   for (const auto& [key, weight] : TIME_BYTES) {
-    const Json& byte = out.required(key);
-    const double number = out.converted(key, [&] { return Json(number_of(byte)); }).get<double>();
-    real_sum += number * static_cast<double>(weight);
-    std::int64_t term = 0;
-    exact = exact && !byte.is_number_float() &&
-            !(byte.is_number_unsigned() && byte.get<std::uint64_t>() > INT64_MAX) &&
-            !__builtin_mul_overflow(integer_of(byte), weight, &term) &&
-            !__builtin_add_overflow(sum, term, &sum);
+    const Json& byte_value = out.required(key);
+    packed += out.converted(key,
+                            [&] {
+                              number_of(byte_value);  // a text is no byte
+                              return byte(byte_value);
+                            })
+                  .get<std::int64_t>() *
+              weight;
   }
-  return exact ? Json(sum) : Json(real_sum);
+  return packed;
 }
 
 }  // namespace
@@ -128,6 +137,7 @@ ObjectLine web_elements_to_string(const Json& object) {
   out.field("label2");
   out.field("setting_register");
   out.field("id_active", active_reference_write);
+  require_active_register_bits(out);
   out.field("id_passive", optional_reference_write);
   out.field_or("position", 0);
   out.rest();
@@ -232,7 +242,7 @@ Json ui_group_from_string(Json& args) {
 ObjectLine ui_group_to_string(const Json& object) {
   ObjectWriter out(object, 42);
   out.field("name");
-  out.field("icon");
+  out.field("icon", byte);
   out.field("items");
   out.field_or("position", 0);
   out.rest();
