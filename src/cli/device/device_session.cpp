@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/protocol/controller_texts.h"
 #include "device/transport.h"
 
 namespace velk::cli {
@@ -151,7 +152,7 @@ void DeviceSession::login(bool from_stdin) {
   }
   const auto answered = [this] {
     for (const std::string& text : log_.texts) {
-      if (text.starts_with("USBPASS")) return true;
+      if (text.starts_with(protocol::LOGIN_ANSWER)) return true;
     }
     return !log_.failures.empty();
   };
@@ -160,7 +161,8 @@ void DeviceSession::login(bool from_stdin) {
   fail_on_report(0);
   const std::lock_guard lock(mutex_);
   for (const std::string& text : log_.texts) {
-    if (text == "USBPASS:denied") throw DeviceCommandError("the controller denied the service password");
+    if (text == protocol::LOGIN_DENIED)
+      throw DeviceCommandError("the controller denied the service password");
   }
 }
 

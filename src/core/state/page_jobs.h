@@ -8,7 +8,7 @@
 
 // The texts that the page's jobs send, made before anything is sent. Each fails with
 // std::runtime_error (or the core's conversion errors) naming what is wrong, and gives no texts then.
-namespace velk::device {
+namespace velk::state {
 
 // An object id from the page: an integer, a real cut toward zero, or a decimal text.
 std::int64_t object_id_of(const Json& value);
@@ -28,4 +28,4 @@ std::vector<std::string> object_change_texts(const Json& changes, const Json& co
 // "#Z<id>~" per id.
 std::vector<std::string> removal_texts(const Json& ids);
 
-}  // namespace velk::device
+}  // namespace velk::state

@@ -1,4 +1,4 @@
-#include "device/page_jobs.h"
+#include "core/state/page_jobs.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include "core/parser/object_type.h"
 #include "core/parser/value_rules.h"
 
-namespace velk::device {
+namespace velk::state {
 namespace {
 
 std::string without_crlf(std::string text) {
@@ -77,4 +77,4 @@ std::vector<std::string> removal_texts(const Json& ids) {
   return texts;
 }
 
-}  // namespace velk::device
+}  // namespace velk::state
