@@ -15,25 +15,6 @@ using namespace rule;
 
 constexpr auto tenths_when_set = chain<zero_when_unset, tenths_write>;
 
-// A required argument converted by `read`, for converters that decide with it before setting keys.
-Json argument(const ObjectReader& in, std::size_t index, std::string_view key, Rule read) {
-  const Json& value = in.required(index, key);
-  return in.converted(index, key, [&] { return read(value); });
-}
-
-// The integer of a key that decides how other keys are written.
-std::int64_t integer_key(const ObjectWriter& out, std::string_view key) {
-  const Json& value = out.required(key);
-  return out.converted(key, [&] { return integer(value); }).get<std::int64_t>();
-}
-
-// The bits of a register key that decides how other keys are written.
-std::int64_t register_key_or(const ObjectWriter& out, std::string_view key, std::int64_t fallback) {
-  if (out.find(key) == nullptr) return fallback;
-  const Json& value = out.required(key);
-  return out.converted(key, [&] { return whole(value); }).get<std::int64_t>();
-}
-
 // ---- boiler adapters ----
 
 // Adapters built into the controller itself have these serials.
@@ -79,7 +60,7 @@ constexpr auto thousandths_write = milliseconds_write;
 constexpr std::int64_t FIXED_STEP_PERIOD_MS = 10000;
 
 bool step_period_is_fixed(const ObjectWriter& out) {
-  return (register_key_or(out, "setting_register", 0) & 1) != 0;
+  return (out.value_or("setting_register", 0, whole).get<std::int64_t>() & 1) != 0;
 }
 
 // ---- heating circuits ----
@@ -96,13 +77,23 @@ void read_water_temperature(ObjectReader& in, std::string_view key, std::size_t 
   in.set(key, nullptr);
 }
 
+// Reading leaves the range of a hot-water circuit unset, so it is written unset whatever the page kept.
+void write_water_temperature(ObjectWriter& out, std::string_view key, bool hot_water) {
+  out.required(key);
+  if (hot_water) {
+    out.push(0);
+  } else {
+    out.field(key, optional_temperature_write);
+  }
+}
+
 // Arguments 4 and 5 hold the circuit's sensor and its reserve: hot-water sensors in a hot-water circuit,
 // air sensors in every other one. The document always shows both pairs, the unused one empty.
 void read_sensor_pair(ObjectReader& in, bool hot_water) {
   const std::string_view sensor_key = hot_water ? "dhw_temp_sensor" : "air_temp_sensor";
   const std::string_view reserve_key = hot_water ? "dhw_temp_sensor_reserve" : "air_temp_sensor_reserve";
-  const Json sensor = argument(in, 4, sensor_key, reference_of_integer);
-  const Json reserve = argument(in, 5, reserve_key, reference_of_integer);
+  const Json sensor = in.argument(4, sensor_key, reference_of_integer);
+  const Json reserve = in.argument(5, reserve_key, reference_of_integer);
   in.set("air_temp_sensor", hot_water ? Json() : sensor);
   in.set("air_temp_sensor_reserve", hot_water ? Json() : reserve);
   in.set("dhw_temp_sensor", hot_water ? sensor : Json());
@@ -204,9 +195,9 @@ Json pza_list_read(const Json& v) {
 
 // Zones are counted by the shortest of the four lists.
 Json read_heating_zones(const ObjectReader& in) {
-  const Json circuits = argument(in, 1, "heating_circuit", list_read);
-  const Json settings = argument(in, 2, "temperature_setting", list_read);
-  const Json sensors = argument(in, 3, "adjusting_sensor", list_read);
+  const Json circuits = in.argument(1, "heating_circuit", list_read);
+  const Json settings = in.argument(2, "temperature_setting", list_read);
+  const Json sensors = in.argument(3, "adjusting_sensor", list_read);
   Json pzas = in.converted(5, "pza", [&] { return pza_list_read(in.optional(5, Json::array())); });
   if (pzas.empty()) pzas = Json(Json::array_t(circuits.size(), 0));
   const std::size_t count = std::min({circuits.size(), settings.size(), sensors.size(), pzas.size()});
@@ -272,7 +263,7 @@ Json boiler_adapters_from_string(Json& args) {
 }
 
 ObjectLine boiler_adapters_to_string(const Json& object) {
-  ObjectWriter out(object, 6);
+  ObjectWriter out(object, boiler_adapters_to_string);
   out.field("serial", serial_write);
   out.field("name");
   out.field("type", integer);
@@ -299,7 +290,7 @@ Json relay_controls_from_string(Json& args) {
 }
 
 ObjectLine relay_controls_to_string(const Json& object) {
-  ObjectWriter out(object, 14);
+  ObjectWriter out(object, relay_controls_to_string);
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.field_or("setting_register", 0, relay_register_write);
@@ -322,7 +313,7 @@ Json threeway_taps_from_string(Json& args) {
 }
 
 ObjectLine threeway_taps_to_string(const Json& object) {
-  ObjectWriter out(object, 15);
+  ObjectWriter out(object, threeway_taps_to_string);
   out.field("name");
   out.field("physical_output1", unassigned_channel_write);
   out.field("physical_output2", unassigned_channel_write);
@@ -342,7 +333,7 @@ ObjectLine threeway_taps_to_string(const Json& object) {
 Json heating_circuits_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
-  const std::int64_t type = argument(in, 1, "type", integer).get<std::int64_t>();
+  const std::int64_t type = in.argument(1, "type", integer).get<std::int64_t>();
   const bool hot_water = type == HOT_WATER_CIRCUIT;
   in.set("type", type);
   read_water_temperature(in, "water_min_temperature", 2, hot_water);
@@ -373,12 +364,12 @@ Json heating_circuits_from_string(Json& args) {
 }
 
 ObjectLine heating_circuits_to_string(const Json& object) {
-  ObjectWriter out(object, 16);
+  ObjectWriter out(object, heating_circuits_to_string);
   out.field("name");
-  const std::int64_t type = integer_key(out, "type");
+  const std::int64_t type = out.value("type", integer).get<std::int64_t>();
   out.push(type);
-  out.field("water_min_temperature", optional_temperature_write);
-  out.field("water_max_temperature", optional_temperature_write);
+  write_water_temperature(out, "water_min_temperature", type == HOT_WATER_CIRCUIT);
+  write_water_temperature(out, "water_max_temperature", type == HOT_WATER_CIRCUIT);
   write_sensor_pair(out, type == HOT_WATER_CIRCUIT);
   out.field("water_temp_sensor", optional_reference_write_integer);
   out.field("water_temp_sensor_reserve", optional_reference_write_integer);
@@ -417,7 +408,7 @@ Json pumps_from_string(Json& args) {
 }
 
 ObjectLine pumps_to_string(const Json& object) {
-  ObjectWriter out(object, 17);
+  ObjectWriter out(object, pumps_to_string);
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.field("delay", minutes_write);
@@ -442,7 +433,7 @@ Json heating_modes_from_string(Json& args) {
 }
 
 ObjectLine heating_modes_to_string(const Json& object) {
-  ObjectWriter out(object, 20);
+  ObjectWriter out(object, heating_modes_to_string);
   out.field("name");
   ZoneLists zones = write_heating_zones(out);
   out.push(std::move(zones.circuits));
@@ -472,7 +463,7 @@ Json boiler_groups_from_string(Json& args) {
 }
 
 ObjectLine boiler_groups_to_string(const Json& object) {
-  ObjectWriter out(object, 26);
+  ObjectWriter out(object, boiler_groups_to_string);
   out.field("name");
   out.field_or("lead_boiler_id", 0, optional_reference_write);
   out.field("rotation_period", integer);
@@ -500,7 +491,7 @@ Json boiler_cascades_from_string(Json& args) {
 }
 
 ObjectLine boiler_cascades_to_string(const Json& object) {
-  ObjectWriter out(object, 40);
+  ObjectWriter out(object, boiler_cascades_to_string);
   out.field("name");
   out.field("boiler_list");
   out.field("rotation_period", integer);

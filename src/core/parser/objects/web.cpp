@@ -130,7 +130,7 @@ Json web_elements_from_string(Json& args) {
 }
 
 ObjectLine web_elements_to_string(const Json& object) {
-  ObjectWriter out(object, 10);
+  ObjectWriter out(object, web_elements_to_string);
   out.field("name");
   out.field("type");
   out.field("label1");
@@ -151,7 +151,7 @@ Json day_timetables_from_string(Json& args) {
 }
 
 ObjectLine day_timetables_to_string(const Json& object) {
-  ObjectWriter out(object, 21);
+  ObjectWriter out(object, day_timetables_to_string);
   push_all(out, "temp24");
   return out.take();
 }
@@ -163,7 +163,7 @@ Json week_timetables_from_string(Json& args) {
 }
 
 ObjectLine week_timetables_to_string(const Json& object) {
-  ObjectWriter out(object, 22);
+  ObjectWriter out(object, week_timetables_to_string);
   push_all(out, "temp7");
   return out.take();
 }
@@ -178,7 +178,7 @@ Json time_intervals_from_string(Json& args) {
 }
 
 ObjectLine time_intervals_to_string(const Json& object) {
-  ObjectWriter out(object, 33);
+  ObjectWriter out(object, time_intervals_to_string);
   out.push(packed_time_write(out));
   out.field("temperature", zero_celsius_if_unset);
   out.field("action_register");
@@ -196,7 +196,7 @@ Json interval_timetables_from_string(Json& args) {
 }
 
 ObjectLine interval_timetables_to_string(const Json& object) {
-  ObjectWriter out(object, 34);
+  ObjectWriter out(object, interval_timetables_to_string);
   out.field("time_intervals");
   out.field("outside_default", zero_celsius_if_unset);
   out.field("setting_register");
@@ -218,7 +218,7 @@ Json graph_panels_from_string(Json& args) {
 // Panels without a type predate that argument: their lines end after the circuit, extra arguments and
 // all.
 ObjectLine graph_panels_to_string(const Json& object) {
-  ObjectWriter out(object, 39);
+  ObjectWriter out(object, graph_panels_to_string);
   out.field("serial");
   out.field("name");
   out.field("recipient_address");
@@ -240,7 +240,7 @@ Json ui_group_from_string(Json& args) {
 }
 
 ObjectLine ui_group_to_string(const Json& object) {
-  ObjectWriter out(object, 42);
+  ObjectWriter out(object, ui_group_to_string);
   out.field("name");
   out.field("icon", byte);
   out.field("items");

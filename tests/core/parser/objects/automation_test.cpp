@@ -126,6 +126,7 @@ TEST(AutomationObjects, OutputActionTimetableArguments) {
       {R"({"checked": true, "weekday_register": 127, "time": 600})", "127,600"},
       {R"({"checked": "yes", "weekday_register": "3", "time": 60.9})", "3,60"},
       {R"({"checked": [0], "weekday_register": 1, "time": 2})", "1,2"},
+      {R"({"checked": true, "weekday_register": 0, "time": 600})", "0,0"},
   };
   for (const auto& [timetable, arguments] : cases) {
     const std::string written =
@@ -143,8 +144,9 @@ TEST(AutomationObjects, OptionalKeysAndReferences) {
   const Case cases[] = {
       {"scenarios", R"([{"name": "s", "links": [], "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
       {"scenarios", R"([{"name": "s", "links": [], "timetable": null, "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
+      // Checked without weekdays: the line keeps the switch in the weekdays, so it is written unchecked.
       {"scenarios", R"([{"name": "s", "links": [], "timetable": {"checked": 1, "time": 30}, "id": 1}])",
-       "#Z1=11,'s',[],0,30,0,0"},
+       "#Z1=11,'s',[],0,0,0,0"},
       {"scenarios",
        R"([{"name": "s", "links": [], "timetable": {"weekday_register": 5, "time": 30}, "id": 1}])",
        "#Z1=11,'s',[],0,0,0,0"},
