@@ -132,7 +132,8 @@ Json commands_from_string(Json& args) {
 ObjectLine commands_to_string(const Json& object) {
   ObjectWriter out(object, commands_to_string);
   out.field("name");
-  out.field("objectid");
+  // Written as reading takes it, so that the line reads back to the same object.
+  out.field("objectid", integer);
   out.field("cmd");
   out.rest();
   return out.take();

@@ -375,7 +375,7 @@ ObjectLine heating_circuits_to_string(const Json& object) {
   out.field("water_temp_sensor_reserve", optional_reference_write_integer);
   out.field("hysteresis", tenths_write);
   out.field("control_devices");
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, whole);
   out.field("turn_off_delay", milliseconds_write);
   out.field("external_thermostat", optional_reference_write_integer);
   out.field("heat_request", integer);

@@ -266,6 +266,7 @@ TEST(HeatingObjects, WritingFailsNamingTheKey) {
       {"relay_controls", R"({"setting_register": 12.345})", "setting_register': not a whole number"},
       {"threeway_taps", R"({"setting_register": 1.5})", "setting_register': not a whole number"},
       {"heating_modes", R"({"setting_register": 3.7})", "setting_register': not a whole number"},
+      {"heating_circuits", R"({"setting_register": 2.5})", "setting_register': not a whole number"},
       {"heating_circuits", R"({"pza": "abc"})", "pza"},
       {"heating_circuits", R"({"pza": 1e300})", "pza"},
       {"heating_circuits", R"({"water_min_temperature": "<absent>"})", "water_min_temperature"},
