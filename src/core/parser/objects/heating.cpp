@@ -7,6 +7,7 @@
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
 #include "core/parser/objects/boiler_models.h"
+#include "core/text/json_writer.h"
 
 namespace velk::parser {
 namespace {
@@ -122,9 +123,14 @@ Json pza_read(const Json& v) {
   return p > 0 && p <= 100 ? Json(static_cast<double>(p) / 10) : Json(p);
 }
 
+// Below 0 there is no argument that reads back as the value: a negative argument reads as itself, which
+// writes as ten times that.
 Json pza_write(const Json& x) {
   const double p = real_of(zero_when_unset(x));
-  return p <= 10 ? round_half_even(p * 10) : integer_of(Json(p));
+  if (p > 10) return integer_of(Json(p));
+  const std::int64_t tenths = round_half_even(p * 10);
+  if (tenths < 0) throw ConversionError("below 0: " + text::to_compact_json(x));
+  return tenths;
 }
 
 // The anti-legionella schedule packs three bytes into one argument: `m` in bits 0-7, `h` in bits 8-15,

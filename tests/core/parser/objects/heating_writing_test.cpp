@@ -268,6 +268,8 @@ TEST(HeatingObjects, WritingFailsNamingTheKey) {
       {"heating_modes", R"({"setting_register": 3.7})", "setting_register': not a whole number"},
       {"heating_circuits", R"({"setting_register": 2.5})", "setting_register': not a whole number"},
       {"heating_circuits", R"({"pza": "abc"})", "pza"},
+      // Found by fuzzing: a negative pza wrote an argument that read back as another value.
+      {"heating_circuits", R"({"pza": -1150})", "key 'pza': below 0"},
       {"heating_circuits", R"({"pza": 1e300})", "pza"},
       {"heating_circuits", R"({"water_min_temperature": "<absent>"})", "water_min_temperature"},
       {"pumps", R"({"delay": null})", "delay"},
