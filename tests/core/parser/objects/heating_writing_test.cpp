@@ -9,7 +9,7 @@
 #include "core/parser/arguments.h"
 #include "core/parser/config_line.h"
 #include "core/parser/conversion_error.h"
-#include "core/support/object_round_trip.h"
+#include "core/support/converter_cases.h"
 
 namespace velk::parser {
 namespace {
@@ -18,7 +18,7 @@ using test::read_objects;
 using test::write_objects;
 
 // One object per type that its writer accepts; each case changes some keys of it.
-const std::map<std::string, const char*> VALID_OBJECTS = {
+const test::ValidObjects VALID_OBJECTS = {
     {"boiler_adapters",
      R"({"serial": {"builtIn": false, "value": "S"}, "name": "b", "type": 1, "max_modulation_level": 90,
          "logged_parameter_register": 0, "boiler_model": "baxi", "rol_connection_lost": [],
@@ -44,29 +44,12 @@ const std::map<std::string, const char*> VALID_OBJECTS = {
                              "id": 1})"},
 };
 
-// The valid object of the type with `changes` applied; a change to the text "<absent>" removes the key.
 std::string changed_object(const std::string& type_name, const char* changes) {
-  Json object = text::read_json(VALID_OBJECTS.at(type_name));
-  const Json change_list = text::read_json(changes);
-  for (const auto& [key, value] : change_list.items()) {
-    if (value == "<absent>") {
-      object.erase(key);
-    } else {
-      object[key] = value;
-    }
-  }
-  return "[" + text::to_page_json(object) + "]";
+  return test::changed_object(VALID_OBJECTS, type_name, changes);
 }
 
-struct WriteCase {
-  const char* type_name;
-  const char* changes;
-  std::size_t index;     // position in the arguments after the type code
-  const char* argument;  // as the line writes it
-};
-
 TEST(HeatingObjects, WritingRules) {
-  const WriteCase cases[] = {
+  const test::ArgumentCase cases[] = {
       {"boiler_adapters", R"({"max_modulation_level": "<absent>"})", 3, "100"},
       {"boiler_adapters", R"({"max_modulation_level": 98.5})", 3, "98"},
       {"boiler_adapters", R"({"max_modulation_level": 99.5})", 3, "100"},
@@ -170,15 +153,7 @@ TEST(HeatingObjects, WritingRules) {
       {"boiler_cascades", R"({})", 8, "0"},
       {"boiler_cascades", R"({"hysteresis": 0.25})", 8, "2"},
   };
-  for (const auto& row : cases) {
-    const std::string line = write_objects(row.type_name, changed_object(row.type_name, row.changes));
-    const ConfigLine parsed = parse_line(line);
-    const auto* object_line = std::get_if<ObjectLine>(&parsed);
-    ASSERT_NE(object_line, nullptr) << line;
-    ASSERT_LT(row.index, object_line->args.size()) << line;
-    EXPECT_EQ(encode_arguments(Json::array({object_line->args[row.index]})), row.argument)
-        << row.type_name << " " << row.changes;
-  }
+  for (const auto& row : cases) test::expect_argument(VALID_OBJECTS, row);
 }
 
 // Values that the document keeps but a line cannot carry unchanged read back differently.
