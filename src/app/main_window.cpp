@@ -25,6 +25,7 @@
 #include "app/web_page.h"
 #include "app/window_texts.h"
 #include "core/parser/config_document.h"
+#include "core/protocol/controller_texts.h"
 #include "core/state/parse_state.h"
 #include "core/state/state_error.h"
 #include "core/text/cp1251.h"
@@ -261,7 +262,7 @@ void MainWindow::log_event(const QString& russian, const QString& english) {
 
 void MainWindow::on_text_message_received(const QString& text) {
   // The controller's answer to a login; never a state line.
-  if (text.startsWith(QLatin1String("USBPASS"))) {
+  if (text.startsWith(QLatin1String(protocol::LOGIN_ANSWER))) {
     on_login_answer(text);
     return;
   }

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/page_call_queue.h"
 #include "app/script_calls.h"
+#include "core/protocol/controller_texts.h"
 #include "device/hotplug_watcher.h"
 #include "device/my_worker.h"
 #include "device/transport.h"
@@ -172,7 +173,7 @@ void MainWindow::ask_login(bool denied) {
 
 void MainWindow::on_login_answer(const QString& text) {
   const std::string serial = serial_of(port());
-  if (text == QLatin1String("USBPASS:denied")) {
+  if (text == QLatin1String(protocol::LOGIN_DENIED)) {
     session_passwords_.erase(serial);
     offered_password_.reset();
     set_link(Link::connected);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/protocol/controller_texts.h"
 #include "core/protocol/file_codes.h"
 #include "core/protocol/messages.h"
 #include "core/text/cp1251.h"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace velk::protocol;
 
-constexpr const char* CONFIG_NAME = "0:config.txt";
+constexpr const char* CONFIG_NAME = CONFIG_FILE;
 constexpr const char* FIRMWARE_FOLDER = "0:";
 // The name travels in a FileOpen payload of at most 254 bytes, behind which come a 0x00 and the mode.
 constexpr std::size_t MAX_NAME_BYTES = 252;

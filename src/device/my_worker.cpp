@@ -6,35 +6,17 @@
 #include <exception>
 #include <string>
 
+#include "core/protocol/controller_texts.h"
 #include "core/protocol/frame.h"
+#include "core/protocol/hid_reports.h"
 #include "core/protocol/message_errors.h"
 #include "core/protocol/text_messages.h"
 #include "core/state/commands.h"
+#include "core/state/page_jobs.h"
 #include "core/text/json_writer.h"
-#include "device/page_jobs.h"
 #include "device/transport.h"
 
 namespace velk::device {
-namespace {
-
-constexpr std::string_view FRAME_SIGNATURE = "\x02Rv";
-
-// Drops the frame at the head of the buffer that could not be decoded, up to the next frame signature
-// after its own, so that what follows it is still received.
-void drop_failed_frame(protocol::Bytes& buffer) {
-  const auto signature = [&](std::size_t from) {
-    const auto found = std::search(buffer.begin() + static_cast<long>(std::min(from, buffer.size())),
-                                   buffer.end(), FRAME_SIGNATURE.begin(), FRAME_SIGNATURE.end());
-    return static_cast<std::size_t>(found - buffer.begin());
-  };
-  const std::size_t next = signature(signature(0) + 1);
-  // Without a next signature the last two bytes stay: they may begin one that is still on its way.
-  const std::size_t cut =
-      next < buffer.size() ? next : buffer.size() - std::min<std::size_t>(2, buffer.size());
-  buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(cut));
-}
-
-}  // namespace
 
 MyWorker::MyWorker(HidBackend* backend) : backend_(backend != nullptr ? *backend : default_backend()) {}
 
@@ -98,7 +80,7 @@ void MyWorker::connect2Entry(const QString& port) {
     emit device_is_ready();
     emit device_connected(port);
     const std::lock_guard lock(mutex_);
-    send_frame(protocol::TextMessage("GETALLSTATES?"));
+    send_frame(protocol::TextMessage(protocol::ALL_STATES_REQUEST));
   } catch (const std::exception& e) {
     report(CONNECT_TO_DEVICE, e.what());
   }
@@ -115,7 +97,7 @@ void MyWorker::disconnectFromDevice() {
 }
 
 void MyWorker::sendServicePassword(const QString& password) {
-  sendCommand2Device("USBPASS=" + password.toStdString());
+  sendCommand2Device(protocol::LOGIN + password.toStdString());
 }
 
 void MyWorker::request_all_states() {
@@ -124,7 +106,7 @@ void MyWorker::request_all_states() {
   // A transfer's frame may be half received: clearing now would cost it a packet.
   if (!transfer_running()) recv_buff.clear();
   try {
-    send_frame(protocol::TextMessage("GETALLSTATES?"));
+    send_frame(protocol::TextMessage(protocol::ALL_STATES_REQUEST));
   } catch (const std::exception& e) {
     report(SEND_TEXT_MESSAGE, e.what());
   }
@@ -140,7 +122,7 @@ void MyWorker::sendCommand(const Json& cmd) {
   if (refused_during_transfer(SEND_COMMAND)) return;
   std::vector<std::string> texts;
   try {
-    const PageCommand command = page_command_of(cmd);
+    const state::PageCommand command = state::page_command_of(cmd);
     // The arguments stay out of the log: a synchronised object can carry a password.
     qInfo("command received from JS: %lld %s", static_cast<long long>(command.object_id),
           command.name.c_str());
@@ -156,7 +138,7 @@ void MyWorker::changeObjects(const Json& cmdsArgs, const Json& counter) {
   if (refused_during_transfer(CHANGE_OBJECTS)) return;
   std::vector<std::string> texts;
   try {
-    texts = object_change_texts(cmdsArgs, counter);
+    texts = state::object_change_texts(cmdsArgs, counter);
   } catch (const std::exception& e) {
     report(CHANGE_OBJECTS, e.what());
     return;
@@ -168,7 +150,7 @@ void MyWorker::removeObjects(const Json& objects2Remove) {
   if (refused_during_transfer(REMOVE_OBJECTS)) return;
   std::vector<std::string> texts;
   try {
-    texts = removal_texts(objects2Remove);
+    texts = state::removal_texts(objects2Remove);
   } catch (const std::exception& e) {
     report(REMOVE_OBJECTS, e.what());
     return;
@@ -193,10 +175,7 @@ void MyWorker::logSMTH(const Json& value) {
 
 void MyWorker::receiveData(protocol::ByteView data) {
   const std::lock_guard lock(mutex_);
-  if (data.size() >= 2) {
-    const std::size_t length = std::min<std::size_t>(data[1], data.size() - 2);
-    recv_buff.insert(recv_buff.end(), data.begin() + 2, data.begin() + 2 + static_cast<long>(length));
-  }
+  protocol::append_report_data(recv_buff, data);
   for (;;) {
     try {
       for (const auto& message : protocol::extractAllInPlace(recv_buff, use_standard))
@@ -226,7 +205,7 @@ void MyWorker::take_until_failure() {
           std::string("receiveData ") + (*e.what() != '\0' ? e.what() : std::string(e.kind()));
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
-      drop_failed_frame(recv_buff);
+      protocol::skip_to_next_frame(recv_buff);
       return;
     }
     if (!message) return;

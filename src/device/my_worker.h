@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/protocol/bytes.h"
+#include "core/protocol/controller_texts.h"
 #include "core/protocol/file_messages.h"
 #include "core/protocol/message.h"
 #include "core/text/json.h"
@@ -32,8 +33,8 @@ enum TransferMode { LOAD_FROM = 0, SAVE_TO = 1, PROGRAM_FIRMWARE = 2, IDLE = 3 }
 // How long a transfer waits for the controller's next answer before it is abandoned.
 inline constexpr std::chrono::milliseconds TRANSFER_TIMEOUT{5000};
 
-inline constexpr const char* remote_config_file_path = "0:config.txt";
-inline constexpr const char* remote_config_file_path1 = "0:config.txt";
+inline constexpr const char* remote_config_file_path = protocol::CONFIG_FILE;
+inline constexpr const char* remote_config_file_path1 = protocol::CONFIG_FILE;
 
 // The object that talks to the controller. Its jobs run on the job thread (WorkerThread::put_job), its
 // receive path on the device's reader thread; it reports to the window only through its signals, which

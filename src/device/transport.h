@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/protocol/bytes.h"
+#include "core/protocol/hid_reports.h"
 #include "device/hid_backend.h"
 
 namespace velk::device {
@@ -14,9 +15,9 @@ namespace velk::device {
 inline constexpr std::uint16_t mbed_vendor_id = 1155;       // wide-address header
 inline constexpr std::uint16_t mbed_vendor_id_T591 = 8137;  // standard header
 
-inline constexpr std::size_t REPORT_SIZE = 64;
-inline constexpr std::size_t REPORT_DATA_SIZE = 62;
-inline constexpr std::uint8_t OUTPUT_REPORT_ID = 0x01;
+using protocol::OUTPUT_REPORT_ID;
+using protocol::REPORT_DATA_SIZE;
+using protocol::REPORT_SIZE;
 
 // Port entries "product name#serial number" of the connected controllers: vendor 1155 first, then
 // 8137, each in the order the host interface gives them.
@@ -29,8 +30,7 @@ std::optional<HidDeviceInfo> get_device_by_serial(HidBackend& backend, std::stri
 // DeviceError when the entry has no "#".
 std::string serial_of_port(std::string_view port);
 
-// The output reports of one frame: 62-byte pieces, each behind the report id and its length.
-std::vector<protocol::Bytes> reports_of_frame(protocol::ByteView frame);
+using protocol::reports_of_frame;
 
 // The "<< " log text of an outgoing frame: its messages in their text form, logins and object lines
 // cut after their first "=" so that no password reaches the log.

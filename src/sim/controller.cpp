@@ -5,7 +5,9 @@
 #include <iterator>
 #include <utility>
 
+#include "core/protocol/controller_texts.h"
 #include "core/protocol/frame.h"
+#include "core/protocol/hid_reports.h"
 #include "core/protocol/message_errors.h"
 #include "core/protocol/messages.h"
 #include "sim/state_lines.h"
@@ -15,10 +17,7 @@ namespace {
 
 using namespace velk::protocol;
 
-constexpr std::size_t REPORT_SIZE = 64;
-constexpr std::size_t REPORT_DATA = 62;
 constexpr std::uint32_t DISK_TOTAL = 4 * 1024 * 1024;
-constexpr std::string_view LOGIN = "USBPASS=";
 
 std::string as_string(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
@@ -26,7 +25,7 @@ std::string as_string(const Bytes& bytes) {
 
 std::string masked(const Message& message) {
   const auto* text = message.as<TextMessage>();
-  if (text != nullptr && text->text.starts_with(LOGIN)) return "TextMessage(USBPASS=***)";
+  if (text != nullptr && text->text.starts_with(LOGIN)) return "TextMessage(" + masked_text(text->text) + ")";
   return message.to_string();
 }
 
@@ -89,7 +88,7 @@ void Controller::set_content_piece(std::size_t bytes) {
 void Controller::set_faults(Faults faults) {
   const std::lock_guard lock(mutex_);
   faults_ = std::move(faults);
-  faults_.report_data = std::clamp<std::size_t>(faults_.report_data, 1, REPORT_DATA);
+  faults_.report_data = std::clamp<std::size_t>(faults_.report_data, 1, REPORT_DATA_SIZE);
 }
 
 Faults Controller::faults() const {
@@ -167,9 +166,7 @@ bool Controller::logged_in() const {
 void Controller::receive_report(ByteView report) {
   const std::lock_guard lock(mutex_);
   if (!plugged_) throw Unplugged();
-  if (report.size() < 2) return;
-  const std::size_t length = std::min<std::size_t>(report[1], report.size() - 2);
-  in_.insert(in_.end(), report.begin() + 2, report.begin() + 2 + static_cast<long>(length));
+  append_report_data(in_, report);
   std::vector<std::unique_ptr<Message>> messages;
   try {
     messages = extractAllInPlace(in_, identity_.use_standard());
@@ -284,14 +281,14 @@ void Controller::handle_text(const Message& message) {
   const auto& text = *message.as<TextMessage>();
   const std::string& content = text.text;
   if (content.starts_with(LOGIN)) {
-    std::string given = content.substr(LOGIN.size());
+    std::string given = content.substr(std::string_view(LOGIN).size());
     while (!given.empty() && given.back() == '\0') given.pop_back();
     logged_in_ = !password_ || given == *password_;
-    answer(TextMessage(logged_in_ ? "USBPASS:ok" : "USBPASS:denied"));
+    answer(TextMessage(logged_in_ ? LOGIN_ACCEPTED : LOGIN_DENIED));
     return;
   }
   texts_.push_back(content);
-  if (content == "GETALLSTATES?") {
+  if (content == ALL_STATES_REQUEST) {
     const auto config = files_.get(CONFIG_FILE);
     for (const std::string& line : state_lines(config ? as_string(*config) : std::string())) {
       answer(TextMessage(line));
@@ -325,15 +322,8 @@ void Controller::answer(const Message& message) {
 }
 
 void Controller::flush() {
-  std::size_t done = 0;
-  while (done < out_.size()) {
-    const std::size_t length = std::min(faults_.report_data, out_.size() - done);
-    Bytes report(REPORT_SIZE, 0);
-    report[0] = 0x01;
-    report[1] = static_cast<std::uint8_t>(length);
-    std::copy_n(out_.begin() + static_cast<long>(done), length, report.begin() + 2);
+  for (Bytes& report : reports_of_frame(out_, faults_.report_data)) {
     if (sink_) sink_(std::move(report));
-    done += length;
   }
   out_.clear();
 }

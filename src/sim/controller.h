@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/protocol/bytes.h"
+#include "core/protocol/controller_texts.h"
 #include "core/protocol/message.h"
 #include "sim/faults.h"
 #include "sim/file_system.h"
@@ -17,7 +18,7 @@
 
 namespace velk::sim {
 
-inline constexpr const char* CONFIG_FILE = "0:config.txt";
+using protocol::CONFIG_FILE;
 
 class Unplugged : public std::runtime_error {
  public:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/protocol/controller_texts.h"
 #include "device/transport.h"
 #include "platform/console.h"
 
@@ -123,7 +124,7 @@ void DeviceSession::login(bool from_stdin) {
   }
   const auto answered = [this] {
     for (const std::string& text : log_.texts) {
-      if (text.starts_with("USBPASS")) return true;
+      if (text.starts_with(protocol::LOGIN_ANSWER)) return true;
     }
     return !log_.failures.empty();
   };
@@ -132,7 +133,8 @@ void DeviceSession::login(bool from_stdin) {
   fail_on_report(0);
   const std::lock_guard lock(mutex_);
   for (const std::string& text : log_.texts) {
-    if (text == "USBPASS:denied") throw DeviceCommandError("the controller denied the service password");
+    if (text == protocol::LOGIN_DENIED)
+      throw DeviceCommandError("the controller denied the service password");
   }
 }
 

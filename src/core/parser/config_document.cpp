@@ -99,7 +99,8 @@ void sort_by_position(Json& list) {
     if (keys.back().first.kind == SortKey::Kind::text) ++texts;
   }
   if (texts != 0 && texts != keys.size()) throw ConversionError("positions mix texts and numbers");
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return key_less(a.first, b.first); });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return key_less(a.first, b.first); });
   auto& items = list.get_ref<Json::array_t&>();
   Json::array_t sorted;
   sorted.reserve(items.size());
@@ -131,8 +132,8 @@ void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown
     try {
       map = type->from_string(object->args);
     } catch (const ConversionError& e) {
-      throw ConversionError(std::string(type->type_name) + " object " + std::to_string(object->object_id) + ": " +
-                            e.what());
+      throw ConversionError(std::string(type->type_name) + " object " + std::to_string(object->object_id) +
+                            ": " + e.what());
     }
     map["id"] = object->object_id;
     builder.list_of(*type).push_back(std::move(map));
@@ -147,7 +148,30 @@ void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown
   }
 }
 
-// Visits every object of every registered type, in registry order, with failures naming the object.
+// The positions in `list` at which reading puts its objects, or nothing when that is the list's own order
+// (as it is for every list that reading gave).
+std::vector<std::size_t> reading_order(const Json& list) {
+  std::vector<SortKey> keys;
+  keys.reserve(list.size());
+  std::size_t texts = 0;
+  bool sorted = true;
+  for (const auto& object : list) {
+    keys.push_back(sort_key_of(object));
+    if (keys.back().kind == SortKey::Kind::text) ++texts;
+    sorted = sorted && (keys.size() < 2 || !key_less(keys.back(), keys[keys.size() - 2]));
+  }
+  if (texts != 0 && texts != keys.size()) throw ConversionError("positions mix texts and numbers");
+  if (sorted) return {};
+  std::vector<std::size_t> order(list.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return key_less(keys[a], keys[b]); });
+  return order;
+}
+
+// Visits every object of every registered type, in registry order, with failures naming the object. Each
+// list is visited in the order reading gives it back, so that a written text reads back to lines in the
+// order they were written.
 template <class Visit>
 void for_each_object(const Json& document, Visit&& visit) {
   for (const auto& type : object_types()) {
@@ -157,19 +181,37 @@ void for_each_object(const Json& document, Visit&& visit) {
     if (!type.has_converters() && !it->empty()) {
       throw ConversionError(std::string(type.type_name) + " objects cannot be written yet");
     }
-    for (const auto& object : *it) {
+    const auto visit_one = [&](const Json& object) {
       try {
         visit(type, object);
       } catch (const ConversionError& e) {
         throw ConversionError(object_context(type, object) + ": " + e.what());
       }
+    };
+    std::vector<std::size_t> order;
+    try {
+      order = reading_order(*it);
+    } catch (const ConversionError& e) {
+      throw ConversionError(std::string(type.type_name) + ": " + e.what());
+    }
+    if (order.empty()) {
+      for (const auto& object : *it) visit_one(object);
+    } else {
+      for (const std::size_t i : order) visit_one((*it)[i]);
     }
   }
+}
+
+// A text argument may hold a code point that ends a line: written as it is, the rest of the line would
+// read as a line of its own.
+void require_one_line(std::string_view line) {
+  if (holds_line_break(line)) throw ConversionError("a text holds a line break");
 }
 
 void write_objects(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
   for_each_object(document, [&](const ObjectType& type, const Json& object) {
     ConfigLine line = type.to_string(object);
+    require_one_line(to_string(line));
     emit(line);
     std::get<ObjectLine>(line).release_arguments();
   });
@@ -179,9 +221,30 @@ void write_objects(const Json& document, const std::function<void(const ConfigLi
 void write_object_lines(const Json& document, std::string& text) {
   const LineText direct(text);
   for_each_object(document, [&](const ObjectType& type, const Json& object) {
+    const std::size_t start = text.size();
     type.to_string(object);
+    require_one_line(std::string_view(text).substr(start));
     text += "\r\n";
   });
+}
+
+// An unknown line travels back as it is only when reading takes it for an unknown line again: one that
+// reads as a setting, an object, a deletion or a counter, that is blank, has white space at an end or holds
+// a line break would come back as something else, so it is refused rather than written.
+void require_read_as_unknown(std::string_view content) {
+  if (content.empty()) throw ConversionError("it is empty");
+  if (trim_config_space(content).size() != content.size()) {
+    throw ConversionError("it begins or ends with white space");
+  }
+  if (holds_line_break(content)) throw ConversionError("it holds a line break");
+  const ConfigLine line = parse_line(content);
+  bool unknown = std::holds_alternative<UnknownLine>(line);
+  if (const auto* setting = std::get_if<SettingLine>(&line)) unknown = !is_known_setting(setting->setting_id);
+  if (const auto* object = std::get_if<ObjectLine>(&line)) {
+    const ObjectType* type = objtype_by_type_id(object->subtype);
+    unknown = type == nullptr || !type->has_converters();
+  }
+  if (!unknown) throw ConversionError("it reads as a line of a known kind");
 }
 
 void write_unknown(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
@@ -192,7 +255,13 @@ void write_unknown(const Json& document, const std::function<void(const ConfigLi
     if (!line.is_string()) {
       throw ConversionError("unknown line " + text::to_compact_json(line) + " is not a text");
     }
-    emit(UnknownLine{line.get<std::string>()});
+    const std::string& content = line.get_ref<const std::string&>();
+    try {
+      require_read_as_unknown(content);
+    } catch (const ConversionError& e) {
+      throw ConversionError("unknown line " + describe_line_for_message(content) + ": " + e.what());
+    }
+    emit(UnknownLine{content});
   }
 }
 
@@ -200,6 +269,7 @@ void write_counters(const Json& document, const std::function<void(const ConfigL
   const auto it = document.find("counters");
   if (it == document.end()) return;
   if (!it->is_object()) throw ConversionError("counters is not a map");
+  std::vector<std::int64_t> authors;
   for (const auto& [author_text, value] : it->items()) {
     const std::string where = "counter of author " + author_text;
     std::int64_t author = 0;
@@ -216,6 +286,11 @@ void write_counters(const Json& document, const std::function<void(const ConfigL
     if (author < 0 || author > (INT64_MAX >> 12) || counter < 0 || counter > 4095) {
       throw ConversionError(where + ": out of range");
     }
+    // Two spellings of one author ("3" and "+3") would write two lines that read back as one counter.
+    if (std::ranges::find(authors, author) != authors.end()) {
+      throw ConversionError(where + ": author " + std::to_string(author) + " is given twice");
+    }
+    authors.push_back(author);
     emit(CounterLine{author, counter});
   }
 }
@@ -319,7 +394,8 @@ const Json* find_object_by_id(const Json& document, std::int64_t object_id) {
 std::string describe_line_for_message(std::string_view line) {
   if (line.starts_with("#S")) {
     const ConfigLine parsed = parse_line(line);
-    if (const auto* setting = std::get_if<SettingLine>(&parsed); setting && setting_holds_password(setting->setting_id)) {
+    if (const auto* setting = std::get_if<SettingLine>(&parsed);
+        setting && setting_holds_password(setting->setting_id)) {
       return masked(line);
     }
     return std::string(line);

@@ -26,6 +26,8 @@ std::vector<ParsedLine> parse_config(std::string_view text);
 // Code points of the white space trimmed from configuration lines.
 bool is_config_space(char32_t cp);
 bool is_line_boundary(char32_t cp);
+// Whether a text holds a code point that would end a configuration line.
+bool holds_line_break(std::string_view text);
 
 std::string_view trim_config_space(std::string_view text);
 std::string_view trim_config_space_end(std::string_view text);

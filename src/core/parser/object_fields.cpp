@@ -7,6 +7,7 @@
 
 #include "core/parser/arguments.h"
 #include "core/parser/conversion_error.h"
+#include "core/parser/object_type.h"
 
 namespace velk::parser {
 
@@ -124,6 +125,11 @@ const Json& ObjectReader::required(std::size_t index, std::string_view key) cons
   return args_[index];
 }
 
+Json ObjectReader::argument(std::size_t index, std::string_view key, rule::Rule read) const {
+  const Json& value = required(index, key);
+  return converted(index, key, [&] { return read(value); });
+}
+
 namespace {
 
 thread_local std::string* open_line_text = nullptr;
@@ -152,6 +158,9 @@ ObjectWriter::ObjectWriter(const Json& object, std::int64_t type_code)
     line_.args.get_ref<Json::array_t&>().reserve(object.size());
   }
 }
+
+ObjectWriter::ObjectWriter(const Json& object, ObjectLine (*self)(const Json&))
+    : ObjectWriter(object, type_code_of_writer(self)) {}
 
 ObjectWriter& ObjectWriter::field(std::string_view key, rule::Rule write) {
   const Json& value = required(key);
@@ -196,6 +205,15 @@ const Json& ObjectWriter::required(std::string_view key) const {
   const Json* value = find(key);
   if (value == nullptr) throw ConversionError("key '" + std::string(key) + "' is missing");
   return *value;
+}
+
+Json ObjectWriter::value(std::string_view key, rule::Rule write) const {
+  const Json& value = required(key);
+  return converted(key, [&] { return write(value); });
+}
+
+Json ObjectWriter::value_or(std::string_view key, const Json& fallback, rule::Rule write) const {
+  return find(key) == nullptr ? fallback : value(key, write);
 }
 
 const Json* ObjectWriter::find(std::string_view key) const {

@@ -41,7 +41,12 @@ class ObjectReader {
 
   // The argument at `index`; fails naming `key` when the list is too short.
   const Json& required(std::size_t index, std::string_view key) const;
-  Json optional(std::size_t index, const Json& fallback = nullptr) const { return get_value(args_, index, fallback); }
+  // The required argument converted by `read`, without setting a key: for converters that decide with
+  // it how other arguments read. Fails naming the argument and `key`.
+  Json argument(std::size_t index, std::string_view key, rule::Rule read) const;
+  Json optional(std::size_t index, const Json& fallback = nullptr) const {
+    return get_value(args_, index, fallback);
+  }
   std::size_t size() const { return args_.size(); }
   const Json& args() const { return args_; }
 
@@ -77,8 +82,12 @@ class ObjectReader {
 
 class ObjectWriter {
  public:
-  // Reads the object's `id` (required, a non-negative integer).
+  // Reads the object's `id` (required, a non-negative integer). Fails with ConversionError when the
+  // object is no map or its id is missing or unusable.
   ObjectWriter(const Json& object, std::int64_t type_code);
+  // The same with the type code of the registry row whose writer is `self`: a converter passes itself,
+  // so that its type code is stated in the registry alone.
+  ObjectWriter(const Json& object, ObjectLine (*self)(const Json&));
 
   // A required key.
   ObjectWriter& field(std::string_view key, rule::Rule write = rule::pass);
@@ -91,6 +100,11 @@ class ObjectWriter {
   ObjectWriter& rest();
 
   const Json& required(std::string_view key) const;
+  // The required key converted by `write`, without pushing it: for converters that decide with it how
+  // other keys are written. Fails naming the key.
+  Json value(std::string_view key, rule::Rule write) const;
+  // The same for a key that may be absent, which gives `fallback`.
+  Json value_or(std::string_view key, const Json& fallback, rule::Rule write) const;
   // nullptr when the key is absent.
   const Json* find(std::string_view key) const;
   const Json& object() const { return object_; }

@@ -29,6 +29,10 @@ const ObjectType* objtype_by_type_id(const Json& type_code);
 const ObjectType* objtype_by_type_id(std::int64_t type_code);
 const ObjectType* objtype_by_name(std::string_view type_name);
 
+// The type code of the registered type whose writer is `to_string`. Fails with std::logic_error for a
+// writer that is not registered.
+std::int64_t type_code_of_writer(ObjectWriterFn to_string);
+
 // The position of a type in object_types().
 std::size_t type_index(const ObjectType& type);
 

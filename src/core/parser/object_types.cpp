@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_type.h"
@@ -18,7 +19,8 @@ namespace {
 // travel back unchanged.
 constexpr std::array<ObjectType, 51> OBJECT_TYPES = {{
     {0, "analog_inputs", analog_inputs_to_string, analog_inputs_from_string},
-    {1, "wired_temperature_sensors", wired_temperature_sensors_to_string, wired_temperature_sensors_from_string},
+    {1, "wired_temperature_sensors", wired_temperature_sensors_to_string,
+     wired_temperature_sensors_from_string},
     {2, "guard_zones", guard_zones_to_string, guard_zones_from_string},
     {3, "notifications", notifications_to_string, notifications_from_string},
     {4, "users", users_to_string, users_from_string},
@@ -43,7 +45,8 @@ constexpr std::array<ObjectType, 51> OBJECT_TYPES = {{
     {24, "io_extensions", io_extensions_to_string, io_extensions_from_string},
     {25, "pzas", pzas_to_string, pzas_from_string},
     {26, "boiler_groups", boiler_groups_to_string, boiler_groups_from_string},
-    {27, "analog_temperature_sensors", analog_temperature_sensors_to_string, analog_temperature_sensors_from_string},
+    {27, "analog_temperature_sensors", analog_temperature_sensors_to_string,
+     analog_temperature_sensors_from_string},
     {28, "ntc_temperature_curves", ntc_temperature_curves_to_string, ntc_temperature_curves_from_string},
     {29, "fobs", fobs_to_string, fobs_from_string},
     {30, "fob_buttons", fob_buttons_to_string, fob_buttons_from_string},
@@ -82,7 +85,9 @@ constexpr std::array<int, MAX_TYPE_CODE + 1> INDEX_BY_CODE = [] {
 
 }  // namespace
 
-std::span<const ObjectType> object_types() { return OBJECT_TYPES; }
+std::span<const ObjectType> object_types() {
+  return OBJECT_TYPES;
+}
 
 const ObjectType* objtype_by_type_id(std::int64_t type_code) {
   if (type_code < 0 || type_code > MAX_TYPE_CODE) return nullptr;
@@ -92,17 +97,22 @@ const ObjectType* objtype_by_type_id(std::int64_t type_code) {
 
 const ObjectType* objtype_by_type_id(const Json& type_code) {
   switch (type_code.type()) {
-    case Json::value_t::number_integer: return objtype_by_type_id(type_code.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return nullptr;  // far beyond every code
-    case Json::value_t::boolean: return objtype_by_type_id(type_code.get<bool>() ? 1 : 0);
+    case Json::value_t::number_integer:
+      return objtype_by_type_id(type_code.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return nullptr;  // far beyond every code
+    case Json::value_t::boolean:
+      return objtype_by_type_id(type_code.get<bool>() ? 1 : 0);
     case Json::value_t::number_float: {
       const double code = type_code.get<double>();
       if (!(code >= 0 && code <= MAX_TYPE_CODE) || std::trunc(code) != code) return nullptr;
       return objtype_by_type_id(static_cast<std::int64_t>(code));
     }
     case Json::value_t::array:
-    case Json::value_t::object: throw ConversionError("type code is a list or a map");
-    default: return nullptr;
+    case Json::value_t::object:
+      throw ConversionError("type code is a list or a map");
+    default:
+      return nullptr;
   }
 }
 
@@ -113,6 +123,15 @@ const ObjectType* objtype_by_name(std::string_view type_name) {
   return nullptr;
 }
 
-std::size_t type_index(const ObjectType& type) { return static_cast<std::size_t>(&type - OBJECT_TYPES.data()); }
+std::int64_t type_code_of_writer(ObjectWriterFn to_string) {
+  for (const auto& type : OBJECT_TYPES) {
+    if (type.to_string == to_string) return type.type_id;
+  }
+  throw std::logic_error("an object writer without a registry row");
+}
+
+std::size_t type_index(const ObjectType& type) {
+  return static_cast<std::size_t>(&type - OBJECT_TYPES.data());
+}
 
 }  // namespace velk::parser

@@ -1,5 +1,6 @@
 #include "core/parser/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -40,7 +41,8 @@ std::vector<std::string> split_at_least(std::string_view value, std::size_t coun
 Json arguments_at_least(std::string_view value, std::size_t count, std::string_view setting) {
   Json list = decode_arguments(value);
   if (list.size() < count) {
-    throw ConversionError("setting " + std::string(setting) + " needs " + std::to_string(count) + " elements");
+    throw ConversionError("setting " + std::string(setting) + " needs " + std::to_string(count) +
+                          " elements");
   }
   return list;
 }
@@ -54,7 +56,9 @@ std::vector<std::string> split_texts(std::string_view value, std::size_t count) 
   return parts;
 }
 
-std::int64_t integer_value(std::string_view value) { return integer_of(Json(std::string(value))); }
+std::int64_t integer_value(std::string_view value) {
+  return integer_of(Json(std::string(value)));
+}
 
 Json& map_key(SettingSink& document, std::string_view name) {
   Json& slot = document.key(name);
@@ -197,20 +201,55 @@ std::string text_form(const Json& value) {
   return text::to_compact_json(value);
 }
 
+// A line break inside a value would end the line there and read the rest as a line of its own.
 void emit_setting(const std::function<void(const ConfigLine&)>& emit, std::int64_t id, std::string value) {
+  if (holds_line_break(value)) {
+    throw ConversionError("setting " + std::to_string(id) + ": the value holds a line break");
+  }
   emit(SettingLine{id, std::move(value)});
+}
+
+// One text of a space-separated setting and the key it comes from.
+struct TextPart {
+  std::string_view key;
+  std::string text;
+};
+
+// An integer setting as reading takes it: a decimal integer, with no fraction to lose.
+std::string integer_text(const Json& value, std::string_view key) {
+  try {
+    return std::to_string(whole_of(value));
+  } catch (const ConversionError& e) {
+    throw ConversionError(std::string(key) + ": " + e.what());
+  }
 }
 
 // Space-separated texts. Reading trims the line's end, and with it any white space at the end of the
 // last texts, so that is left out here: the line reads back to what was written, and a second save
-// writes the same line.
-std::string joined_texts(std::initializer_list<std::string> texts) {
-  std::string value;
-  for (const std::string& text : texts) {
-    if (&text != texts.begin()) value += ' ';
-    value += text;
+// writes the same line. A space inside a text would split the line in another place on reading, so
+// that texts would read back as other values: that fails, naming the text's key.
+std::string joined_texts(std::initializer_list<TextPart> parts) {
+  std::string full;
+  for (const TextPart& part : parts) {
+    if (&part != parts.begin()) full += ' ';
+    full += part.text;
   }
-  return std::string(trim_config_space_end(value));
+  const std::string value(trim_config_space_end(full));
+  std::vector<std::string> read = split_spaces(value);
+  if (read.size() < parts.size()) read.resize(parts.size());
+  std::size_t offset = 0;
+  std::size_t index = 0;
+  for (const TextPart& part : parts) {
+    // What is left of the text once the end of the line is trimmed.
+    const std::size_t kept = offset >= value.size() ? 0 : std::min(part.text.size(), value.size() - offset);
+    if (index >= read.size() || read[index] != std::string_view(part.text).substr(0, kept) ||
+        (index + 1 == parts.size() && read.size() > parts.size())) {
+      throw ConversionError(std::string(part.key) + ": holds a space");
+    }
+    offset += part.text.size() + 1;
+    ++index;
+  }
+  return value;
 }
 
 void write_device(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
@@ -220,8 +259,9 @@ void write_device(const Json& doc, const std::function<void(const ConfigLine&)>&
   const Json* hardware = member(*device, "hardware");
   const Json* firmware = member(*device, "firmware");
   emit_setting(emit, 7,
-               joined_texts({name ? text_form(*name) : "", hardware ? text_form(*hardware) : "0",
-                             firmware ? text_form(*firmware) : "0"}));
+               joined_texts({{"device name", name ? text_form(*name) : ""},
+                             {"device hardware", hardware ? text_form(*hardware) : "0"},
+                             {"device firmware", firmware ? text_form(*firmware) : "0"}}));
 }
 
 void write_gsm(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
@@ -229,7 +269,9 @@ void write_gsm(const Json& doc, const std::function<void(const ConfigLine&)>& em
   if (gsm == nullptr) return;
   if (const Json* ussd = member(*gsm, "ussd")) {
     emit_setting(emit, 12,
-                 joined_texts({text_form(*ussd), text_form(setting_member(*gsm, "threshold", "gsm_settings"))}));
+                 joined_texts({{"gsm_settings ussd", text_form(*ussd)},
+                               {"gsm_settings threshold",
+                                text_form(setting_member(*gsm, "threshold", "gsm_settings"))}}));
   }
 }
 
@@ -237,20 +279,30 @@ void write_notification(const Json& doc, const std::function<void(const ConfigLi
   const Json* gsm = member(doc, "gsm_settings");
   if (gsm == nullptr) return;
   if (const Json* notification = member(*gsm, "notification")) {
-    emit_setting(emit, 206, notification->is_null() ? "0" : text_form(*notification));
+    emit_setting(emit, 206,
+                 notification->is_null() ? "0" : integer_text(*notification, "gsm_settings notification"));
+  }
+}
+
+// A text setting ends the line, whose white space at the end reading trims away: it is left out here, as
+// joined_texts below does, so that the line reads back to what was written.
+template <const char* Key, std::int64_t Id>
+void write_text(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  if (const Json* value = member(doc, Key)) {
+    emit_setting(emit, Id, std::string(trim_config_space_end(text_form(*value))));
   }
 }
 
 template <const char* Key, std::int64_t Id>
-void write_plain(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
-  if (const Json* value = member(doc, Key)) emit_setting(emit, Id, text_form(*value));
+void write_integer(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
+  if (const Json* value = member(doc, Key)) emit_setting(emit, Id, integer_text(*value, Key));
 }
 
 void write_login(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* login = member(doc, "login");
   const Json* password = member(doc, "password");
   if (login != nullptr && password != nullptr) {
-    emit_setting(emit, 202, joined_texts({text_form(*login), text_form(*password)}));
+    emit_setting(emit, 202, joined_texts({{"login", text_form(*login)}, {"password", text_form(*password)}}));
   }
 }
 
@@ -261,12 +313,24 @@ void write_service_contact(const Json& doc, const std::function<void(const Confi
   const Json& date = setting_member(*contact, "date", "service_contact");
   std::int64_t packed = 0;
   if (!date.is_null()) {
-    const auto part = [&](std::string_view key) {
-      return integer_of(setting_member(date, key, "service_contact date"));
+    // The date packs the day into bits 0 to 4 and the month into bits 5 to 8, the years since 2000 above
+    // them: a part beyond its bits would read back as another date.
+    const auto part = [&](std::string_view key, std::int64_t low, std::int64_t high) {
+      const Json& value = setting_member(date, key, "service_contact date");
+      try {
+        return whole_within(value, low, high);
+      } catch (const ConversionError& e) {
+        throw ConversionError("service_contact date: key '" + std::string(key) + "': " + e.what());
+      }
     };
-    packed = ((part("year") - 2000) << 9) | (part("month") << 5) | part("day");
+    constexpr std::int64_t YEARS = std::int64_t{1} << 53;
+    packed = ((part("year", 2000 - YEARS, 2000 + YEARS) - 2000) * 512) | (part("month", 0, 15) << 5) |
+             part("day", 0, 31);
   }
-  emit_setting(emit, 207, text_form(phone) + " " + std::to_string(packed));
+  const std::string phone_text = text_form(phone);
+  if (phone_text.find(' ') != std::string::npos)
+    throw ConversionError("service_contact phone: holds a space");
+  emit_setting(emit, 207, phone_text + " " + std::to_string(packed));
 }
 
 void write_wifi(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
@@ -275,7 +339,7 @@ void write_wifi(const Json& doc, const std::function<void(const ConfigLine&)>& e
   const Json* enabled = member(*wifi, "is_enabled");
   const Json list = Json::array({setting_member(*wifi, "netname", "wifi_settings"),
                                  setting_member(*wifi, "pass", "wifi_settings"),
-                                 enabled ? integer_of(*enabled) : 1});
+                                 enabled ? (integer_of(*enabled) > 0 ? 1 : 0) : 1});
   emit_setting(emit, 208, encode_arguments(list));
 }
 
@@ -295,7 +359,8 @@ void write_port_rs485(const Json& doc, const std::function<void(const ConfigLine
 }
 
 void write_reserve_battery(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
-  if (const Json* use = member(doc, "use_reserve_battery")) emit_setting(emit, 209, is_true_like(*use) ? "1" : "0");
+  if (const Json* use = member(doc, "use_reserve_battery"))
+    emit_setting(emit, 209, is_true_like(*use) ? "1" : "0");
 }
 
 void write_stockconfig(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
@@ -307,8 +372,10 @@ void write_stockconfig(const Json& doc, const std::function<void(const ConfigLin
     return;
   }
   Json title = setting_member(*stock, "title", "stockconfig");
-  if (title.is_string()) title = std::string(text::first_code_points(title.get_ref<const std::string&>(), STOCK_TITLE_LIMIT));
-  emit_setting(emit, 211, encode_arguments(Json::array({id, title, setting_member(*stock, "version", "stockconfig")})));
+  if (title.is_string())
+    title = std::string(text::first_code_points(title.get_ref<const std::string&>(), STOCK_TITLE_LIMIT));
+  emit_setting(emit, 211,
+               encode_arguments(Json::array({id, title, setting_member(*stock, "version", "stockconfig")})));
 }
 
 void write_server_settings(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
@@ -320,25 +387,24 @@ void write_server_settings(const Json& doc, const std::function<void(const Confi
 
 using Writer = void (*)(const Json&, const std::function<void(const ConfigLine&)>&);
 
-
 // The order in which a written configuration lists its settings.
 constexpr std::array<Writer, 18> WRITERS = {
     write_device,
     write_gsm,
-    write_plain<TIMEZONE, 36>,
-    write_plain<SERVERS, 200>,
-    write_plain<PORT, 201>,
+    write_integer<TIMEZONE, 36>,
+    write_text<SERVERS, 200>,
+    write_integer<PORT, 201>,
     write_login,
-    write_plain<APN, 203>,
-    write_plain<USBPASSWORD, 204>,
+    write_text<APN, 203>,
+    write_text<USBPASSWORD, 204>,
     write_notification,
     write_service_contact,
     write_wifi,
-    write_plain<SUBNET, 214>,
+    write_text<SUBNET, 214>,
     write_port_rs485,
     write_reserve_battery,
-    write_plain<DIAG_INTERFACE, 180>,
-    write_plain<DIAG_PARAMS, 181>,
+    write_integer<DIAG_INTERFACE, 180>,
+    write_integer<DIAG_PARAMS, 181>,
     write_stockconfig,
     write_server_settings,
 };
@@ -351,6 +417,13 @@ bool read_setting(SettingSink& document, std::int64_t setting_id, std::string_vi
       rule.read(document, value);
       return true;
     }
+  }
+  return false;
+}
+
+bool is_known_setting(std::int64_t setting_id) {
+  for (const auto& rule : READERS) {
+    if (rule.id == setting_id) return true;
   }
   return false;
 }

@@ -20,13 +20,16 @@ class SettingSink {
 // lines stay unknown lines. Fails with ConversionError when the value lacks what the setting needs.
 bool read_setting(SettingSink& document, std::int64_t setting_id, std::string_view value);
 
+// Whether read_setting knows the setting id.
+bool is_known_setting(std::int64_t setting_id);
+
 // The setting lines of a document in writing order, each only when its keys are there.
 void write_settings(const Json& document, const std::function<void(const ConfigLine&)>& emit);
 
 // The keys that belong to one particular controller rather than to a configuration.
 inline constexpr std::string_view INTRINSIC_SETTING_KEYS[] = {
-    "gsm_settings", "usbpassword", "login",  "password",          "port_rs485", "port",
-    "apn",          "servers",     "device", "local_subnet_name", "timezone",   "use_reserve_battery",
+    "gsm_settings",  "usbpassword",    "login",  "password",          "port_rs485", "port",
+    "apn",           "servers",        "device", "local_subnet_name", "timezone",   "use_reserve_battery",
     "wifi_settings", "service_contact"};
 
 // Settings whose value holds a password, masked wherever a line is shown.

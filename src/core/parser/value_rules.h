@@ -23,6 +23,14 @@ double number_of(const Json& value);
 // Whether a value is a number (or truth value) equal to `number`.
 bool equals_number(const Json& value, double number);
 
+// The integer a bit register or a packed byte holds: as integer_of, except that a real with a fraction
+// fails instead of being cut toward zero, since the bits written would not be the value the page shows.
+std::int64_t whole_of(const Json& value);
+
+// whole_of of a value that the line keeps in fewer bits: one outside low to high fails, naming the range,
+// since reading would give back other bits than the page gave.
+std::int64_t whole_within(const Json& value, std::int64_t low, std::int64_t high);
+
 // Nearest integer, ties to even; fails for values that are not finite or do not fit 64 bits.
 std::int64_t round_half_even(double value);
 
@@ -56,15 +64,17 @@ Json pass(const Json& v);
 Json integer(const Json& v);  // integer_of as a value
 Json real(const Json& v);     // real_of as a value
 Json rounded(const Json& x);  // nearest whole number, ties to even, of a number or numeric text
+Json whole(const Json& x);    // whole_of as a value: bit registers
+Json byte(const Json& x);     // whole_within 0 to 255 as a value
 // Keys the editor may leave unset (absent, null, 0, the empty text, false) are written as 0.
 Json zero_when_unset(const Json& x);
 
-Json unassigned_channel_read(const Json& v);   // 255 gives -1
-Json unassigned_channel_write(const Json& x);  // -1 gives 255
-Json optional_reference_read(const Json& v);   // 0 gives null
-Json optional_reference_write(const Json& x);  // null or 0 gives 0
+Json unassigned_channel_read(const Json& v);           // 255 gives -1
+Json unassigned_channel_write(const Json& x);          // -1 gives 255
+Json optional_reference_read(const Json& v);           // 0 gives null
+Json optional_reference_write(const Json& x);          // null or 0 gives 0
 Json optional_reference_write_integer(const Json& x);  // as above, integer of any other value
-Json temperature_read(const Json& v);          // tenths of a kelvin to degrees Celsius
+Json temperature_read(const Json& v);                  // tenths of a kelvin to degrees Celsius
 Json temperature_write(const Json& x);
 Json optional_temperature_read(const Json& v);   // 0 gives ""
 Json optional_temperature_write(const Json& x);  // "" or null gives 0
@@ -77,7 +87,7 @@ Json milliseconds_write(const Json& x);
 Json minutes_read(const Json& v);  // milliseconds to minutes
 Json minutes_write(const Json& x);
 Json signed_shift_read(const Json& v);
-Json signed_shift_write(const Json& x);
+Json signed_shift_write(const Json& x);  // fails outside -12.8 to 12.7
 
 // Two rules applied one after the other: chain<integer, milliseconds_read>.
 template <Rule First, Rule Second>

@@ -39,9 +39,9 @@ Bytes SetupEncryption::payload() const {
 }
 
 SetupEncryption SetupEncryption::fromBinary(ByteView payload) {
-  require_size(payload, 2, NAME);
-  const std::uint16_t mask = read_u16(payload, 0);
-  Options options{.allowed_algs = {}, .rnd = Bytes(payload.begin() + 2, payload.end())};
+  PayloadReader in(payload, NAME);
+  const std::uint16_t mask = in.u16("algorithm mask");
+  Options options{.allowed_algs = {}, .rnd = in.rest()};
   for (const auto& algorithm : ENCRYPTION_ALGORITHMS) {
     if (mask & algorithm.bit) options.allowed_algs.emplace_back(algorithm.name);
   }
@@ -53,8 +53,8 @@ Bytes SetupEncryptionResponse::payload() const {
 }
 
 SetupEncryptionResponse SetupEncryptionResponse::fromBinary(ByteView payload) {
-  require_size(payload, 2, NAME);
-  const std::uint16_t value = read_u16(payload, 0);
+  PayloadReader in(payload, NAME);
+  const std::uint16_t value = in.u16("algorithm");
   for (const auto& algorithm : ENCRYPTION_ALGORITHMS) {
     if (algorithm.bit == value) return SetupEncryptionResponse(std::string(algorithm.name));
   }

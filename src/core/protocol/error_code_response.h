@@ -24,8 +24,8 @@ class ErrorCodeResponse : public MessageKind<Self> {
   }
   Bytes payload() const override { return PayloadWriter(Self::NAME).u8(errcode, "errcode").take(); }
   static Self fromBinary(ByteView payload) {
-    require_size(payload, 1, Self::NAME);
-    return Self(payload[0]);
+    PayloadReader in(payload, Self::NAME);
+    return Self(in.u8("errcode"));
   }
 };
 

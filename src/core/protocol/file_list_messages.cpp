@@ -32,12 +32,13 @@ Bytes FileList::payload() const {
 }
 
 FileList FileList::fromBinary(ByteView payload) {
-  require_size(payload, RANGE_SIZE, NAME);
-  const std::size_t range = payload.size() - RANGE_SIZE;
+  PayloadReader in(payload, NAME, RANGE_SIZE);
   // The byte before the range ends the folder name; it is not examined.
-  const std::size_t folder_size = range > 0 ? range - 1 : 0;
-  return FileList(decode_name(payload.first(folder_size), NAME), read_u32(payload, range),
-                  read_u32(payload, range + 4));
+  const std::size_t before_range = in.remaining() - RANGE_SIZE;
+  std::string folder = in.name(before_range > 0 ? before_range - 1 : 0, "folder");
+  const Number position = in.skip(before_range > 0 ? 1 : 0, "terminator").u32("position");
+  const Number count = in.u32("count");
+  return FileList(std::move(folder), position, count);
 }
 
 std::string FileListItem::to_string() const {
@@ -61,13 +62,15 @@ Bytes FileListItem::payload() const {
 }
 
 FileListItem FileListItem::fromBinary(ByteView payload) {
-  require_size(payload, 1, NAME);
-  if (payload[0] != FileError::OK || payload.size() < ENTRY_HEAD_SIZE) return FileListItem(true);
+  PayloadReader in(payload, NAME);
+  if (in.u8("errcode") != FileError::OK || payload.size() < ENTRY_HEAD_SIZE) return FileListItem(true);
+  const Number size = in.u32("size");
+  const std::uint16_t date = in.u16("date");
+  const std::uint16_t time = in.u16("time");
+  const Number flags = in.u8("flags");
   // The name runs up to the last byte, its terminator, which is not examined.
-  const std::size_t name_end = std::max(ENTRY_HEAD_SIZE, payload.size() - 1);
-  return FileListItem(false, decode_name(payload.subspan(ENTRY_HEAD_SIZE, name_end - ENTRY_HEAD_SIZE), NAME),
-                      read_u32(payload, 1), unpack_fat_date_time(read_u16(payload, 5), read_u16(payload, 7)),
-                      payload[9]);
+  std::string filename = in.name(in.remaining() == 0 ? 0 : in.remaining() - 1, "filename");
+  return FileListItem(false, std::move(filename), size, unpack_fat_date_time(date, time), flags);
 }
 
 }  // namespace velk::protocol

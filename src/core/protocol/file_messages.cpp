@@ -6,14 +6,6 @@
 #include "core/protocol/payload_writer.h"
 
 namespace velk::protocol {
-namespace {
-
-Bytes tail_from(ByteView payload, std::size_t offset) {
-  return Bytes(payload.begin() + static_cast<std::ptrdiff_t>(offset), payload.end());
-}
-
-}  // namespace
-
 std::string FileOpen::to_string() const {
   return text_form(quoted_field("filename", filename) + ", mode=" + FileMode::toString(mode));
 }
@@ -23,10 +15,12 @@ Bytes FileOpen::payload() const {
 }
 
 FileOpen FileOpen::fromBinary(ByteView payload) {
-  require_size(payload, 2, NAME);
-  const std::size_t terminator = payload.size() - 2;
-  if (payload[terminator] != 0) throw MessageError("No null byte in FileOpen");
-  return FileOpen(decode_name(payload.first(terminator), NAME), payload.back());
+  // The name takes every byte before the terminator and the mode, which end the payload.
+  PayloadReader in(payload, NAME, 2);
+  const ByteView filename = in.bytes(in.remaining() - 2, "filename");
+  if (in.u8("terminator") != 0) throw MessageError("No null byte in FileOpen");
+  const Number mode = in.u8("mode");
+  return FileOpen(decode_name(filename, NAME), mode);
 }
 
 std::string FileOpenResponse::to_string() const {
@@ -39,11 +33,12 @@ Bytes FileOpenResponse::payload() const {
 }
 
 FileOpenResponse FileOpenResponse::fromBinary(ByteView payload) {
-  require_size(payload, 1, NAME);
-  if (payload[0] != FileError::OK) return FileOpenResponse(payload[0], 0, 0);
-  require_size(payload, 6, NAME);
-  const std::uint32_t size = read_u32(payload, 2);
-  return FileOpenResponse(FileError::OK, payload[1], size > 0x7FFFFFFF ? 0 : size);
+  PayloadReader in(payload, NAME);
+  const Number errcode = in.u8("errcode");
+  if (errcode != FileError::OK) return FileOpenResponse(errcode, 0, 0);
+  const Number handle = in.u8("handle");
+  const std::uint32_t size = in.u32("file_size");
+  return FileOpenResponse(FileError::OK, handle, size > 0x7FFFFFFF ? 0 : size);
 }
 
 std::string FileClose::to_string() const {
@@ -55,8 +50,8 @@ Bytes FileClose::payload() const {
 }
 
 FileClose FileClose::fromBinary(ByteView payload) {
-  require_size(payload, 1, NAME);
-  return FileClose(payload[0]);
+  PayloadReader in(payload, NAME);
+  return FileClose(in.u8("handle"));
 }
 
 std::string FileWrite::to_string() const {
@@ -69,8 +64,10 @@ Bytes FileWrite::payload() const {
 }
 
 FileWrite FileWrite::fromBinary(ByteView payload) {
-  require_size(payload, 5, NAME);
-  return FileWrite(payload[0], read_u32(payload, 1), tail_from(payload, 5));
+  PayloadReader in(payload, NAME);
+  const Number handle = in.u8("handle");
+  const Number position = in.u32("position");
+  return FileWrite(handle, position, in.rest());
 }
 
 FileWriteNoAck FileWriteNoAck::fromBinary(ByteView payload) {
@@ -95,10 +92,13 @@ Bytes FileWriteResponse::payload() const {
 }
 
 FileWriteResponse FileWriteResponse::fromBinary(ByteView payload) {
-  require_size(payload, 1, NAME);
-  const std::size_t size = payload.size();
-  return FileWriteResponse(payload[0], size >= 2 ? payload[1] : 0, size >= 6 ? read_u32(payload, 2) : 0,
-                           size >= 10 ? read_u32(payload, 6) : 0);
+  // Only the error code is always there; each field after it may be left out.
+  PayloadReader in(payload, NAME);
+  const Number errcode = in.u8("errcode");
+  const Number handle = in.u8_or("handle", 0);
+  const Number position = in.u32_or("position", 0);
+  const Number length = in.u32_or("length", 0);
+  return FileWriteResponse(errcode, handle, position, length);
 }
 
 FileWriteNoAckResponse FileWriteNoAckResponse::fromBinary(ByteView payload) {
@@ -117,8 +117,11 @@ Bytes FileRead::payload() const {
 }
 
 FileRead FileRead::fromBinary(ByteView payload) {
-  require_size(payload, 9, NAME);
-  return FileRead(payload[0], read_u32(payload, 1), read_u32(payload, 5));
+  PayloadReader in(payload, NAME, 9);
+  const Number handle = in.u8("handle");
+  const Number position = in.u32("position");
+  const Number length = in.u32("length");
+  return FileRead(handle, position, length);
 }
 
 std::string FileContent::to_string() const {
@@ -136,10 +139,12 @@ Bytes FileContent::payload() const {
 }
 
 FileContent FileContent::fromBinary(ByteView payload) {
-  require_size(payload, 1, NAME);
-  if (payload[0] != FileError::OK) return FileContent(payload[0], 0, 0, {});
-  require_size(payload, 6, NAME);
-  return FileContent(FileError::OK, payload[1], read_u32(payload, 2), tail_from(payload, 6));
+  PayloadReader in(payload, NAME);
+  const Number errcode = in.u8("errcode");
+  if (errcode != FileError::OK) return FileContent(errcode, 0, 0, {});
+  const Number handle = in.u8("handle");
+  const Number position = in.u32("position");
+  return FileContent(FileError::OK, handle, position, in.rest());
 }
 
 }  // namespace velk::protocol

@@ -13,7 +13,8 @@ Bytes terminated_name(std::string_view kind, std::string_view name, std::string_
 
 // Every byte but the last, which would be the terminator.
 std::string name_before_last(ByteView payload, std::string_view kind) {
-  return decode_name(payload.first(payload.empty() ? 0 : payload.size() - 1), kind);
+  PayloadReader in(payload, kind);
+  return in.name(in.remaining() == 0 ? 0 : in.remaining() - 1, "name");
 }
 
 }  // namespace
@@ -57,8 +58,11 @@ Bytes DiskSpaceResponse::payload() const {
 }
 
 DiskSpaceResponse DiskSpaceResponse::fromBinary(ByteView payload) {
-  require_size(payload, 10, NAME);
-  return DiskSpaceResponse(payload[0], read_u32(payload, 2), read_u32(payload, 6));
+  PayloadReader in(payload, NAME, 10);
+  const Number errcode = in.u8("errcode");
+  const Number total = in.skip(1, "reserved").u32("total");
+  const Number free = in.u32("free");
+  return DiskSpaceResponse(errcode, total, free);
 }
 
 }  // namespace velk::protocol

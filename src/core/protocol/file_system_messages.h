@@ -6,6 +6,7 @@
 #include "core/protocol/error_code_response.h"
 #include "core/protocol/file_codes.h"
 #include "core/protocol/message.h"
+#include "core/protocol/payload_reader.h"
 
 namespace velk::protocol {
 
@@ -66,8 +67,8 @@ class DriveRequest : public MessageKind<Self> {
   std::string to_string() const override { return this->text_form("drive=" + std::to_string(drive)); }
   Bytes payload() const override { return PayloadWriter(Self::NAME).u8(drive, "drive").take(); }
   static Self fromBinary(ByteView payload) {
-    require_size(payload, 1, Self::NAME);
-    return Self(payload[0]);
+    PayloadReader in(payload, Self::NAME);
+    return Self(in.u8("drive"));
   }
 };
 

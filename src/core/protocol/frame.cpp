@@ -168,6 +168,10 @@ Bytes copy_from(ByteView buffer, std::size_t offset) {
 
 }  // namespace
 
+std::size_t find_frame_signature(ByteView buffer, std::size_t from) {
+  return find_signature(buffer, from);
+}
+
 Bytes build_frame(const FrameFields& fields, ByteView payload, bool use_standard, Cipher* cipher) {
   if (payload.size() > MAX_PAYLOAD_SIZE) {
     throw BuildError("payload of " + std::to_string(payload.size()) +

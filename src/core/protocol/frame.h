@@ -30,6 +30,9 @@ struct FrameFields {
 // address that does not fit its header, or a cipher whose id the format byte cannot carry.
 Bytes build_frame(const FrameFields& fields, ByteView payload, bool use_standard, Cipher* cipher = nullptr);
 
+// Where the first frame signature at or after `from` begins; buffer.size() when there is none.
+std::size_t find_frame_signature(ByteView buffer, std::size_t from);
+
 struct Extracted {
   Bytes rest;                        // what the caller keeps for the next delivery
   std::unique_ptr<Message> message;  // null when no complete frame was found

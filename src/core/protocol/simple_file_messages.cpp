@@ -33,8 +33,10 @@ Bytes SimpleFileWrite::payload() const {
 }
 
 SimpleFileWrite SimpleFileWrite::fromBinary(ByteView payload) {
-  require_size(payload, 5, NAME);
-  return SimpleFileWrite(payload[0], read_u32(payload, 1), Bytes(payload.begin() + 5, payload.end()));
+  PayloadReader in(payload, NAME);
+  const Number fileno = in.u8("fileno");
+  const Number position = in.u32("position");
+  return SimpleFileWrite(fileno, position, in.rest());
 }
 
 SimpleFileWriteNoAck SimpleFileWriteNoAck::fromBinary(ByteView payload) {
@@ -53,8 +55,11 @@ Bytes SimpleFileWriteResponse::payload() const {
 }
 
 SimpleFileWriteResponse SimpleFileWriteResponse::fromBinary(ByteView payload) {
-  require_size(payload, 6, NAME);
-  return SimpleFileWriteResponse(payload[0], read_u32(payload, 1), payload[5]);
+  PayloadReader in(payload, NAME, 6);
+  const Number fileno = in.u8("fileno");
+  const Number position = in.u32("position");
+  const Number errcode = in.u8("errcode");
+  return SimpleFileWriteResponse(fileno, position, errcode);
 }
 
 }  // namespace velk::protocol

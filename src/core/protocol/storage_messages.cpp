@@ -17,8 +17,9 @@ Bytes StorageRange<Self>::range_payload(std::string_view kind, Number first, Num
 
 template <class Self>
 std::pair<Number, Number> StorageRange<Self>::read_range(ByteView payload, std::string_view kind) {
-  require_size(payload, 9, kind);
-  return {read_u32(payload, 1), read_u32(payload, 5)};
+  PayloadReader in(payload, kind, 9);
+  const Number first = in.skip(1, "marker").u32("begin");
+  return {first, in.u32("end")};
 }
 
 template class StorageRange<StorageAddress>;
@@ -33,8 +34,9 @@ Bytes StorageContent::payload() const {
 }
 
 StorageContent StorageContent::fromBinary(ByteView payload) {
-  require_size(payload, 5, NAME);
-  return StorageContent(read_u32(payload, 1), Bytes(payload.begin() + 5, payload.end()));
+  PayloadReader in(payload, NAME, 5);
+  const Number begin = in.skip(1, "marker").u32("begin");
+  return StorageContent(begin, in.rest());
 }
 
 }  // namespace velk::protocol

@@ -34,10 +34,11 @@ Bytes StreamChunk::payload() const {
 }
 
 StreamChunk StreamChunk::fromBinary(ByteView payload) {
-  require_size(payload, 2, NAME);
-  const std::uint8_t header = payload[0];
-  return StreamChunk(header & STREAM_ID_BITS, (header & START_BIT) != 0, (header & END_BIT) != 0, payload[1],
-                     Bytes(payload.begin() + 2, payload.end()));
+  PayloadReader in(payload, NAME, 2);
+  const std::uint8_t header = in.u8("stream_id and flags");
+  const Number counter = in.u8("counter");
+  return StreamChunk(header & STREAM_ID_BITS, (header & START_BIT) != 0, (header & END_BIT) != 0, counter,
+                     in.rest());
 }
 
 Bytes RxSize::payload() const {
@@ -45,8 +46,8 @@ Bytes RxSize::payload() const {
 }
 
 RxSize RxSize::fromBinary(ByteView payload) {
-  require_size(payload, 2, NAME);
-  return RxSize(read_u16(payload, 0));
+  PayloadReader in(payload, NAME);
+  return RxSize(in.u16("size"));
 }
 
 Bytes RxCount::payload() const {
@@ -54,8 +55,8 @@ Bytes RxCount::payload() const {
 }
 
 RxCount RxCount::fromBinary(ByteView payload) {
-  require_size(payload, 2, NAME);
-  return RxCount(read_u16(payload, 0));
+  PayloadReader in(payload, NAME);
+  return RxCount(in.u16("count"));
 }
 
 }  // namespace velk::protocol

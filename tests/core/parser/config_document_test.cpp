@@ -11,7 +11,9 @@ namespace {
 
 using text::to_page_json;
 
-std::string read_to_json(std::string_view text) { return to_page_json(config_dict_from_text(text).document); }
+std::string read_to_json(std::string_view text) {
+  return to_page_json(config_dict_from_text(text).document);
+}
 
 TEST(ConfigDocument, EmptyTextsGiveOnlyCountersAndWriteOneLineEnd) {
   for (const char* text : {"", "\r\n \r\n\t\n"}) {
@@ -50,16 +52,19 @@ TEST(ConfigDocument, ObjectsSortByPositionStably) {
 }
 
 TEST(ConfigDocument, PositionsThatCannotBeComparedFail) {
-  EXPECT_THROW(config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],'x'\n#Z2=2,'b',0,0,[],[],[],[],[],[],1"),
-               ConversionError);
-  EXPECT_THROW(config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],null\n#Z2=2,'b',0,0,[],[],[],[],[],[],1"),
-               ConversionError);
+  EXPECT_THROW(
+      config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],'x'\n#Z2=2,'b',0,0,[],[],[],[],[],[],1"),
+      ConversionError);
+  EXPECT_THROW(
+      config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],null\n#Z2=2,'b',0,0,[],[],[],[],[],[],1"),
+      ConversionError);
   EXPECT_NO_THROW(config_dict_from_text("#Z1=2,'a',0,0,[],[],[],[],[],[],null"));
 }
 
 TEST(ConfigDocument, TypeCodesCompareNumerically) {
-  EXPECT_EQ(read_to_json("#Z1=29.0,'a'\n#Z2='29','b'\n#Z3=null\n#Z4=29.5,'c'"),
-            R"({"fobs": [{"name": "a", "id": 1}], "unknown": ["#Z2='29','b'", "#Z3=null", "#Z4=29.5,'c'"], "counters": {}})");
+  EXPECT_EQ(
+      read_to_json("#Z1=29.0,'a'\n#Z2='29','b'\n#Z3=null\n#Z4=29.5,'c'"),
+      R"({"fobs": [{"name": "a", "id": 1}], "unknown": ["#Z2='29','b'", "#Z3=null", "#Z4=29.5,'c'"], "counters": {}})");
   EXPECT_THROW(config_dict_from_text("#Z1=[29],'a'"), ConversionError);
   EXPECT_THROW(config_dict_from_text("#Z1={'a':1},'a'"), ConversionError);
 }
@@ -74,7 +79,8 @@ TEST(ConfigDocument, FailuresNameTheLineAndGiveNoDocument) {
     const char* text;
     const char* message_part;
   } cases[] = {
-      {"#S36=1\n\n#Z7=2,'zone',1000", "line 3 (#Z7=2,'zone',1000): guard_zones object 7: argument 2 (start_delay) is missing"},
+      {"#S36=1\n\n#Z7=2,'zone',1000",
+       "line 3 (#Z7=2,'zone',1000): guard_zones object 7: argument 2 (start_delay) is missing"},
       {"#Z7=12,'b',1,'x',0", "argument 2 (work_time)"},
       {"#Z5=0,'A", "line 1"},
       {"#S208='net','secret'", "#S208=***"},
@@ -99,7 +105,8 @@ TEST(ConfigDocument, WritingOrderIsSettingsObjectsUnknownCounters) {
       "timezone": 3,
       "not_a_key_of_ours": 1})");
   EXPECT_EQ(config_dict_to_text(document),
-            "#S36=3\r\n#Z4=13,'g',255\r\n#Z9=29,'f2'\r\n#Z8=29,'f1'\r\n#S99=abc\r\nfree text\r\n#Z12295=*\r\n#Z1=*\r\n");
+            "#S36=3\r\n#Z4=13,'g',255\r\n#Z9=29,'f2'\r\n#Z8=29,'f1'\r\n#S99=abc\r\nfree "
+            "text\r\n#Z12295=*\r\n#Z1=*\r\n");
 }
 
 TEST(ConfigDocument, WritingFailuresNameTheObject) {
@@ -114,6 +121,18 @@ TEST(ConfigDocument, WritingFailuresNameTheObject) {
       {R"({"counters": {"3": 4096}})", "out of range"},
       {R"({"counters": {"x": 1}})", "counter of author x"},
       {R"({"unknown": [5]})", "not a text"},
+      // Lines that would not come back as the same unknown line.
+      {R"({"unknown": [""]})", "unknown line : it is empty"},
+      {R"({"unknown": [" x"]})", "white space"},
+      {R"({"unknown": ["a\nb"]})", "line break"},
+      {R"({"unknown": ["a\u2028b"]})", "line break"},
+      {R"({"unknown": ["#S36=1"]})", "unknown line #S36=1: it reads as a line of a known kind"},
+      {R"({"unknown": ["#Z5=29,'f'"]})", "known kind"},
+      {R"({"unknown": ["#Z5~"]})", "known kind"},
+      {R"({"unknown": ["#Z4096=*"]})", "known kind"},
+      {R"({"unknown": ["#Z5=23,'open"]})", "does not decode"},
+      {R"({"counters": {"3": 1, "+3": 2}})", "given twice"},
+      {R"({"fobs": [{"name": "a\u2028b", "id": 1}]})", "fobs object 1: a text holds a line break"},
       {R"([])", "not a map"},
   };
   for (const auto& c : cases) {
@@ -124,6 +143,17 @@ TEST(ConfigDocument, WritingFailuresNameTheObject) {
       EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
     }
   }
+}
+
+// Reading puts the objects of a type in position order, so writing does too: the written text reads back
+// to the same lines.
+TEST(ConfigDocument, ObjectsAreWrittenInTheOrderReadingGivesThem) {
+  const Json document = text::read_json(R"({"ui_groups": [
+      {"name": "c", "icon": 1, "items": [], "id": 1}, {"name": "b", "icon": 1, "items": [], "position": 2, "id": 2},
+      {"name": "a", "icon": 1, "items": [], "position": 1, "id": 3}]})");
+  const std::string written = config_dict_to_text(document);
+  EXPECT_EQ(written, "#Z3=42,'a',1,[],1\r\n#Z2=42,'b',1,[],2\r\n#Z1=42,'c',1,[],0\r\n");
+  EXPECT_EQ(config_dict_to_text(config_dict_from_text(written).document), written);
 }
 
 // Found by fuzzing: a value quoted in a failure message held a stray byte that is no UTF-8, and quoting
@@ -145,8 +175,9 @@ TEST(ConfigDocument, IntrinsicSettingsCopyOnlyTheirKeys) {
       R"({"usbpassword": "u", "timezone": 3, "fobs": [], "device": {"name": "d"}, "stockconfig": {"id": 1}})");
   Json to = text::read_json(R"({"timezone": 1, "apn": "keep", "fobs": [{"name": "x", "id": 1}]})");
   copy_intrinsic_settings(from, to);
-  EXPECT_EQ(to_page_json(to),
-            R"({"timezone": 3, "apn": "keep", "fobs": [{"name": "x", "id": 1}], "usbpassword": "u", "device": {"name": "d"}})");
+  EXPECT_EQ(
+      to_page_json(to),
+      R"({"timezone": 3, "apn": "keep", "fobs": [{"name": "x", "id": 1}], "usbpassword": "u", "device": {"name": "d"}})");
 }
 
 TEST(ConfigDocument, FindsTheFirstObjectInRegistryOrder) {

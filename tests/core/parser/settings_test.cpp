@@ -14,7 +14,9 @@ std::string read_to_json(const std::string& text) {
   return text::to_page_json(config_dict_from_text(text).document);
 }
 
-std::string write_from_json(const std::string& json) { return config_dict_to_text(text::read_json(json)); }
+std::string write_from_json(const std::string& json) {
+  return config_dict_to_text(text::read_json(json));
+}
 
 struct SettingCase {
   const char* line;
@@ -23,9 +25,11 @@ struct SettingCase {
 };
 
 const SettingCase SETTINGS[] = {
-    {"#S7=Velk 2.1 3.4.5", R"({"device": {"name": "Velk", "hardware": "2.1", "firmware": "3.4.5"}, "counters": {}})",
+    {"#S7=Velk 2.1 3.4.5",
+     R"({"device": {"name": "Velk", "hardware": "2.1", "firmware": "3.4.5"}, "counters": {}})",
      "#S7=Velk 2.1 3.4.5"},
-    {"#S12=*100# 50", R"({"gsm_settings": {"ussd": "*100#", "threshold": "50"}, "counters": {}})", "#S12=*100# 50"},
+    {"#S12=*100# 50", R"({"gsm_settings": {"ussd": "*100#", "threshold": "50"}, "counters": {}})",
+     "#S12=*100# 50"},
     {"#S36=3", R"({"timezone": 3, "counters": {}})", "#S36=3"},
     {"#S36: -2 ", R"({"timezone": -2, "counters": {}})", "#S36=-2"},
     {"#S124=1,9600,2,1",
@@ -43,12 +47,15 @@ const SettingCase SETTINGS[] = {
     {"#S207=12345 11953",
      R"({"service_contact": {"phone": "12345", "date": {"year": 2023, "month": 5, "day": 17}}, "counters": {}})",
      "#S207=12345 11953"},
-    {"#S207=12345 0", R"({"service_contact": {"phone": "12345", "date": null}, "counters": {}})", "#S207=12345 0"},
-    {"#S208='net','p\\'w',0", R"({"wifi_settings": {"netname": "net", "pass": "p'w", "is_enabled": false}, "counters": {}})",
+    {"#S207=12345 0", R"({"service_contact": {"phone": "12345", "date": null}, "counters": {}})",
+     "#S207=12345 0"},
+    {"#S208='net','p\\'w',0",
+     R"({"wifi_settings": {"netname": "net", "pass": "p'w", "is_enabled": false}, "counters": {}})",
      "#S208='net','p\\'w',0"},
     {"#S209=1", R"({"use_reserve_battery": true, "counters": {}})", "#S209=1"},
     {"#S209=2", R"({"use_reserve_battery": false, "counters": {}})", "#S209=0"},
-    {"#S211=7,'Дом',3", R"({"stockconfig": {"id": 7, "title": "\u0414\u043e\u043c", "version": 3}, "counters": {}})",
+    {"#S211=7,'Дом',3",
+     R"({"stockconfig": {"id": 7, "title": "\u0414\u043e\u043c", "version": 3}, "counters": {}})",
      "#S211=7,'Дом',3"},
     {"#S211=", R"({"counters": {}})", "\r\n"},
     {"#S212=3", R"({"server_settings": {"show_control_devices_state": true}, "counters": {}})", "#S212=1"},
@@ -66,18 +73,19 @@ TEST(Settings, EachSettingReadsAndWritesBack) {
 }
 
 TEST(Settings, ValuesWithoutWhatTheSettingNeedsFail) {
-  for (const char* line : {"#S36=x", "#S36=1.5", "#S124=1,2,3", "#S206=",
-                           "#S207=123", "#S207=123 x", "#S208='a','b'", "#S208='a','b','c'", "#S209=", "#S212='x'",
-                           "#S201=", "#S124='unbalanced"}) {
+  for (const char* line :
+       {"#S36=x", "#S36=1.5", "#S124=1,2,3", "#S206=", "#S207=123", "#S207=123 x", "#S208='a','b'",
+        "#S208='a','b','c'", "#S209=", "#S212='x'", "#S201=", "#S124='unbalanced"}) {
     EXPECT_THROW(config_dict_from_text(line), ConversionError) << line;
   }
 }
 
 TEST(Settings, EmptyTextsAtTheEndOfALineSurviveASave) {
   // Written, these lines end in spaces that reading trims away with the line's white space.
-  for (const char* document : {R"({"device": {"name": "Velk", "hardware": "", "firmware": ""}, "counters": {}})",
-                               R"({"gsm_settings": {"ussd": "*100#", "threshold": ""}, "counters": {}})",
-                               R"({"login": "admin", "password": "", "counters": {}})"}) {
+  for (const char* document :
+       {R"({"device": {"name": "Velk", "hardware": "", "firmware": ""}, "counters": {}})",
+        R"({"gsm_settings": {"ussd": "*100#", "threshold": ""}, "counters": {}})",
+        R"({"login": "admin", "password": "", "counters": {}})"}) {
     EXPECT_EQ(read_to_json(write_from_json(document)), document);
   }
   // White space at the end of the last text before them would be trimmed on reading: it is not written.
@@ -86,8 +94,9 @@ TEST(Settings, EmptyTextsAtTheEndOfALineSurviveASave) {
 }
 
 TEST(Settings, GsmSettingsCollectKeysOfBothLinesAndLaterLinesReplace) {
-  EXPECT_EQ(read_to_json("#S206=5\n#S12=*1# 10\n#S12=*2# 20\n#S36=1\n#S36=2"),
-            R"({"gsm_settings": {"notification": 5, "ussd": "*2#", "threshold": "20"}, "timezone": 2, "counters": {}})");
+  EXPECT_EQ(
+      read_to_json("#S206=5\n#S12=*1# 10\n#S12=*2# 20\n#S36=1\n#S36=2"),
+      R"({"gsm_settings": {"notification": 5, "ussd": "*2#", "threshold": "20"}, "timezone": 2, "counters": {}})");
 }
 
 TEST(Settings, WritingDefaultsAndConditions) {
@@ -107,8 +116,11 @@ TEST(Settings, WritingDefaultsAndConditions) {
       {R"({"use_reserve_battery": false})", "#S209=0\r\n"},
       {R"({"use_reserve_battery": "yes"})", "#S209=1\r\n"},
       {R"({"use_reserve_battery": {}})", "#S209=0\r\n"},
-      {R"({"timezone": 2.5})", "#S36=2.5\r\n"},
-      {R"({"service_contact": {"phone": 1, "date": {"year": 2023, "month": 5, "day": 17}}})", "#S207=1 11953\r\n"},
+      {R"({"timezone": 2.0})", "#S36=2\r\n"},
+      {R"({"servers": "s  "})", "#S200=s\r\n"},
+      {R"({"wifi_settings": {"netname": "n", "pass": "p", "is_enabled": 5}})", "#S208='n','p',1\r\n"},
+      {R"({"service_contact": {"phone": 1, "date": {"year": 2023, "month": 5, "day": 17}}})",
+       "#S207=1 11953\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(write_from_json(c.document), c.text) << c.document;
 }
@@ -122,10 +134,11 @@ TEST(Settings, SettingsComeInTheirFixedOrder) {
           "password": "pw", "login": "lg", "port": 1, "servers": "s", "timezone": 0,
           "gsm_settings": {"notification": null, "ussd": "u", "threshold": "t"},
           "device": {"name": "d", "hardware": "h", "firmware": "f"}})";
-  EXPECT_EQ(write_from_json(document),
-            "#S7=d h f\r\n#S12=u t\r\n#S36=0\r\n#S200=s\r\n#S201=1\r\n#S202=lg pw\r\n#S203=a\r\n#S204=u\r\n"
-            "#S206=0\r\n#S207=p 0\r\n#S208='n','p',1\r\n#S214=l\r\n#S124=0,115200,1,0\r\n#S209=1\r\n#S180=1\r\n"
-            "#S181=1\r\n#S211=\r\n#S212=0\r\n");
+  EXPECT_EQ(
+      write_from_json(document),
+      "#S7=d h f\r\n#S12=u t\r\n#S36=0\r\n#S200=s\r\n#S201=1\r\n#S202=lg pw\r\n#S203=a\r\n#S204=u\r\n"
+      "#S206=0\r\n#S207=p 0\r\n#S208='n','p',1\r\n#S214=l\r\n#S124=0,115200,1,0\r\n#S209=1\r\n#S180=1\r\n"
+      "#S181=1\r\n#S211=\r\n#S212=0\r\n");
 }
 
 TEST(Settings, StockTitleIsCutToTwoHundredCharacters) {
@@ -145,6 +158,35 @@ TEST(Settings, MapsWithoutTheKeysTheirLineNeedsFail) {
                                R"({"wifi_settings": {"pass": "p"}})", R"({"stockconfig": {"title": "t"}})",
                                R"({"stockconfig": {"id": 1, "title": "t"}})", R"({"server_settings": {}})"}) {
     EXPECT_THROW(write_from_json(document), ConversionError) << document;
+  }
+}
+
+// Values that the line could not carry back: reading would refuse them or give other values.
+TEST(Settings, ValuesThatWouldNotReadBackFailNamingTheKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"timezone": 2.5})", "timezone: not a whole number"},
+      {R"({"port": "x"})", "port: not an integer"},
+      {R"({"gsm_settings": {"notification": 1.5}})", "notification: not a whole number"},
+      {R"({"login": "a b", "password": "p"})", "login: holds a space"},
+      {R"({"login": "a", "password": "p q"})", "password: holds a space"},
+      {R"({"device": {"name": "my box"}})", "device name: holds a space"},
+      {R"({"servers": "a\nb"})", "setting 200: the value holds a line break"},
+      {R"({"apn": "a\u2028b"})", "setting 203: the value holds a line break"},
+      {R"({"service_contact": {"phone": "p", "date": {"year": 2020, "month": 16, "day": 1}}})",
+       "'month': outside 0 to 15"},
+      {R"({"service_contact": {"phone": "p", "date": {"year": 2020, "month": 1, "day": 32}}})",
+       "'day': outside 0 to 31"},
+      {R"({"service_contact": {"phone": "p", "date": {"year": 2020.5, "month": 1, "day": 1}}})",
+       "'year': not a whole number"},
+  };
+  for (const auto& [document, names] : cases) {
+    std::string failure = "no failure";
+    try {
+      write_from_json(document);
+    } catch (const ConversionError& e) {
+      failure = e.what();
+    }
+    EXPECT_NE(failure.find(names), std::string::npos) << document << "\n  failed with: " << failure;
   }
 }
 

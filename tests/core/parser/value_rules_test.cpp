@@ -84,7 +84,8 @@ TEST(Rules, ReadingAndWriting) {
       {signed_shift_read, 128, "-12.8"},
       {signed_shift_write, -0.6, "250"},
       {signed_shift_write, 0.5, "5"},
-      {signed_shift_write, -30, "-44"},  // beyond one byte: written unchanged
+      {signed_shift_write, 12.7, "127"},
+      {signed_shift_write, -12.8, "128"},
       {chain<integer, milliseconds_read>, "1500", "1.5"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_page_json(c.rule(c.input)), c.expected) << c.input;
@@ -98,6 +99,23 @@ TEST(Rules, WrongKindsFail) {
   // A shift byte out of range would read as a value that never writes back the same.
   for (const Json& raw : {Json(256), Json(2418), Json(-1), Json(-300.5)}) {
     EXPECT_THROW(signed_shift_read(raw), ConversionError) << raw;
+  }
+  // Nor is a shift beyond the byte written: it would give a line that does not read.
+  for (const Json& shift : {Json(-30), Json(30), Json(12.8), Json(-12.9), Json(12.76)}) {
+    EXPECT_THROW(signed_shift_write(shift), ConversionError) << shift;
+  }
+}
+
+TEST(Coercion, WholeNumbersOfRegistersAndBytes) {
+  EXPECT_EQ(whole_of(Json(12.0)), 12);
+  EXPECT_EQ(whole_of(Json(" 7 ")), 7);
+  EXPECT_EQ(whole_of(Json(true)), 1);
+  EXPECT_EQ(whole_within(Json(255), 0, 255), 255);
+  for (const Json& bad : {Json(12.345), Json(-0.5), Json("1.5"), Json(nullptr)}) {
+    EXPECT_THROW(whole_of(bad), ConversionError) << bad;
+  }
+  for (const Json& bad : {Json(256), Json(-1), Json(0.5)}) {
+    EXPECT_THROW(whole_within(bad, 0, 255), ConversionError) << bad;
   }
 }
 

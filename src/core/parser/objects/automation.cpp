@@ -13,10 +13,6 @@ namespace {
 
 using namespace rule;
 
-
-
-
-
 // The active-state time of an output action: 0, 1 and all 32 bits set are fixed kinds of action; any
 // other value is a timed action of that many milliseconds. The fixed kinds show a nominal half second.
 constexpr std::int64_t ALL_32_BITS = 4294967295;
@@ -43,25 +39,22 @@ Json action_write(const Json& action) {
   return std::clamp<std::int64_t>(milliseconds, 2, ALL_32_BITS - 1);
 }
 
-Json integer_argument(const ObjectReader& in, std::size_t index, std::string_view key) {
-  const Json& value = in.required(index, key);
-  return in.converted(index, key, [&] { return integer(value); });
-}
-
 // One argument pair holds both the switch and the schedule of an output action: weekdays above 0 mean
 // that the timetable is on.
 Json output_timetable_read(const ObjectReader& in) {
-  const Json weekdays = integer_argument(in, 6, "timetable weekday_register");
-  const Json time = integer_argument(in, 7, "timetable time");
+  const Json weekdays = in.argument(6, "timetable weekday_register", integer);
+  const Json time = in.argument(7, "timetable time", integer);
   return {{"checked", weekdays.get<std::int64_t>() > 0}, {"weekday_register", weekdays}, {"time", time}};
 }
 
-// An unchecked timetable is written as 0 and 0, whatever schedule the page kept for it.
+// An unchecked timetable is written as 0 and 0, whatever schedule the page kept for it. So is one checked
+// without a weekday: the line holds the switch in the weekdays alone, and reads it back unchecked.
 Json output_timetable_write(const Json& timetable) {
   if (!timetable.is_object()) throw ConversionError("not a map");
   if (!is_true_like(required_member(timetable, "checked"))) return {0, 0};
-  return {integer_of(required_member(timetable, "weekday_register")),
-          integer_of(required_member(timetable, "time"))};
+  const std::int64_t weekdays = whole_of(required_member(timetable, "weekday_register"));
+  if (weekdays <= 0) return {0, 0};
+  return {weekdays, integer_of(required_member(timetable, "time"))};
 }
 
 // A scenario's timetable passes its values through, and the page may leave out any of them.
@@ -75,7 +68,14 @@ Json scenario_timetable_write(const Json& timetable) {
   if (timetable.is_null()) return {0, 0};
   if (!timetable.is_object()) throw ConversionError("not a map");
   if (!is_true_like(timetable.value("checked", Json()))) return {0, 0};
-  return {timetable.value("weekday_register", Json(0)), timetable.value("time", Json(0))};
+  // Reading takes the weekdays for a number; as for output actions, none means unchecked.
+  Json weekdays = timetable.value("weekday_register", Json(0));
+  try {
+    if (!(number_of(weekdays) > 0)) return {0, 0};
+  } catch (const ConversionError& e) {
+    throw ConversionError(std::string("weekday_register: ") + e.what());
+  }
+  return {std::move(weekdays), timetable.value("time", Json(0))};
 }
 
 void push_each(ObjectWriter& out, const Json& arguments) {
@@ -105,7 +105,7 @@ Json output_actions_from_string(Json& args) {
 }
 
 ObjectLine output_actions_to_string(const Json& object) {
-  ObjectWriter out(object, 5);
+  ObjectWriter out(object, output_actions_to_string);
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.field("action", action_write);
@@ -130,9 +130,10 @@ Json commands_from_string(Json& args) {
 }
 
 ObjectLine commands_to_string(const Json& object) {
-  ObjectWriter out(object, 9);
+  ObjectWriter out(object, commands_to_string);
   out.field("name");
-  out.field("objectid");
+  // Written as reading takes it, so that the line reads back to the same object.
+  out.field("objectid", integer);
   out.field("cmd");
   out.rest();
   return out.take();
@@ -150,7 +151,7 @@ Json scenario_from_string(Json& args) {
 }
 
 ObjectLine scenario_to_string(const Json& object) {
-  ObjectWriter out(object, 11);
+  ObjectWriter out(object, scenario_to_string);
   out.field("name");
   out.field("links");
   const Json* timetable = out.find("timetable");
@@ -171,7 +172,7 @@ Json object_arrays_from_string(Json& args) {
 }
 
 ObjectLine object_arrays_to_string(const Json& object) {
-  ObjectWriter out(object, 43);
+  ObjectWriter out(object, object_arrays_to_string);
   out.field("objects_links");
   out.field("setting_register");
   out.rest();
@@ -186,7 +187,7 @@ Json pauses_from_string(Json& args) {
 }
 
 ObjectLine pauses_to_string(const Json& object) {
-  ObjectWriter out(object, 45);
+  ObjectWriter out(object, pauses_to_string);
   out.field("time");
   out.rest();
   return out.take();
@@ -203,7 +204,7 @@ Json conditional_operators_from_string(Json& args) {
 }
 
 ObjectLine conditional_operators_to_string(const Json& object) {
-  ObjectWriter out(object, 46);
+  ObjectWriter out(object, conditional_operators_to_string);
   out.field("type");
   out.field("comparator_id");
   out.field("statementThen");
@@ -223,7 +224,7 @@ Json comparators_from_string(Json& args) {
 }
 
 ObjectLine comparators_to_string(const Json& object) {
-  ObjectWriter out(object, 47);
+  ObjectWriter out(object, comparators_to_string);
   out.field("type");
   out.field("left_object_id");
   out.field_or("right_object_id", 0, optional_reference_write_integer);
@@ -241,7 +242,7 @@ Json logic_expressions_from_string(Json& args) {
 }
 
 ObjectLine logic_expressions_to_string(const Json& object) {
-  ObjectWriter out(object, 48);
+  ObjectWriter out(object, logic_expressions_to_string);
   out.field("type");
   out.field("conditions");
   out.rest();
@@ -258,7 +259,7 @@ Json sensor_readings_from_string(Json& args) {
 }
 
 ObjectLine sensor_readings_to_string(const Json& object) {
-  ObjectWriter out(object, 49);
+  ObjectWriter out(object, sensor_readings_to_string);
   out.field("obj_id");
   out.field("type");
   out.field_or("argument", 0, optional_reference_write_integer);
@@ -277,7 +278,7 @@ Json time_comparators_from_string(Json& args) {
 }
 
 ObjectLine time_comparators_to_string(const Json& object) {
-  ObjectWriter out(object, 50);
+  ObjectWriter out(object, time_comparators_to_string);
   out.field("type");
   out.field("comparator_type");
   out.field("time");
@@ -295,7 +296,7 @@ Json stop_scenarios_from_string(Json& args) {
 }
 
 ObjectLine stop_scenarios_to_string(const Json& object) {
-  ObjectWriter out(object, 56);
+  ObjectWriter out(object, stop_scenarios_to_string);
   out.field("type");
   out.field_or("return_id", 0, optional_reference_write_integer);
   out.rest();

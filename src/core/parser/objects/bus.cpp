@@ -74,7 +74,7 @@ Json analog_duts_from_string(Json& args) {
 }
 
 ObjectLine analog_duts_to_string(const Json& object) {
-  ObjectWriter out(object, 35);
+  ObjectWriter out(object, analog_duts_to_string);
   out.field("physical_input", unassigned_channel_write);
   out.field("name");
   out.field("signal_normalization");
@@ -100,7 +100,7 @@ Json calibration_tables_from_string(Json& args) {
 }
 
 ObjectLine calibration_tables_to_string(const Json& object) {
-  ObjectWriter out(object, 36);
+  ObjectWriter out(object, calibration_tables_to_string);
   const Json& table = out.required("table");
   for (auto& list : out.converted("table", [&] { return calibration_lists_write(table); }))
     out.push(std::move(list));
@@ -123,7 +123,7 @@ Json digital_duts_from_string(Json& args) {
 }
 
 ObjectLine digital_duts_to_string(const Json& object) {
-  ObjectWriter out(object, 37);
+  ObjectWriter out(object, digital_duts_to_string);
   out.field("serial");
   out.field("name");
   out.field("type");
@@ -156,7 +156,7 @@ Json radio_duts_from_string(Json& args) {
 }
 
 ObjectLine radio_duts_to_string(const Json& object) {
-  ObjectWriter out(object, 38);
+  ObjectWriter out(object, radio_duts_to_string);
   out.field("serial");
   out.field("type");
   out.field("name");
@@ -188,7 +188,7 @@ Json modbus_devices_from_string(Json& args) {
 }
 
 ObjectLine modbus_devices_to_string(const Json& object) {
-  ObjectWriter out(object, 51);
+  ObjectWriter out(object, modbus_devices_to_string);
   out.field("address");
   out.field("name");
   out.field("period");
@@ -217,7 +217,7 @@ Json modbus_signals_from_string(Json& args) {
 }
 
 ObjectLine modbus_signals_to_string(const Json& object) {
-  ObjectWriter out(object, 52);
+  ObjectWriter out(object, modbus_signals_to_string);
   out.field("name");
   out.field("address");
   out.field("buffer_length");

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "core/parser/checked_arithmetic.h"
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
 #include "core/parser/objects/boiler_models.h"
+#include "core/text/json_writer.h"
 
 namespace velk::parser {
 namespace {
@@ -15,22 +15,6 @@ namespace {
 using namespace rule;
 
 constexpr auto tenths_when_set = chain<zero_when_unset, tenths_write>;
-
-// A required argument converted by `read`, for converters that decide with it before setting keys.
-Json argument(const ObjectReader& in, std::size_t index, std::string_view key, Rule read) {
-  const Json& value = in.required(index, key);
-  return in.converted(index, key, [&] { return read(value); });
-}
-
-// The integer of a key that decides how other keys are written.
-std::int64_t integer_key(const ObjectWriter& out, std::string_view key) {
-  const Json& value = out.required(key);
-  return out.converted(key, [&] { return integer(value); }).get<std::int64_t>();
-}
-
-std::int64_t integer_key_or(const ObjectWriter& out, std::string_view key, std::int64_t fallback) {
-  return out.find(key) == nullptr ? fallback : integer_key(out, key);
-}
 
 // ---- boiler adapters ----
 
@@ -63,7 +47,7 @@ Json boiler_model_write(const Json& x) {
 
 // The controller expects bit 3 of a relay's register to repeat bit 0.
 Json relay_register_write(const Json& x) {
-  const std::int64_t bits = integer_of(x);
+  const std::int64_t bits = whole_of(x);
   return (bits & ~std::int64_t{8}) | ((bits & 1) << 3);
 }
 
@@ -77,7 +61,7 @@ constexpr auto thousandths_write = milliseconds_write;
 constexpr std::int64_t FIXED_STEP_PERIOD_MS = 10000;
 
 bool step_period_is_fixed(const ObjectWriter& out) {
-  return (integer_key_or(out, "setting_register", 0) & 1) != 0;
+  return (out.value_or("setting_register", 0, whole).get<std::int64_t>() & 1) != 0;
 }
 
 // ---- heating circuits ----
@@ -94,13 +78,23 @@ void read_water_temperature(ObjectReader& in, std::string_view key, std::size_t 
   in.set(key, nullptr);
 }
 
+// Reading leaves the range of a hot-water circuit unset, so it is written unset whatever the page kept.
+void write_water_temperature(ObjectWriter& out, std::string_view key, bool hot_water) {
+  out.required(key);
+  if (hot_water) {
+    out.push(0);
+  } else {
+    out.field(key, optional_temperature_write);
+  }
+}
+
 // Arguments 4 and 5 hold the circuit's sensor and its reserve: hot-water sensors in a hot-water circuit,
 // air sensors in every other one. The document always shows both pairs, the unused one empty.
 void read_sensor_pair(ObjectReader& in, bool hot_water) {
   const std::string_view sensor_key = hot_water ? "dhw_temp_sensor" : "air_temp_sensor";
   const std::string_view reserve_key = hot_water ? "dhw_temp_sensor_reserve" : "air_temp_sensor_reserve";
-  const Json sensor = argument(in, 4, sensor_key, reference_of_integer);
-  const Json reserve = argument(in, 5, reserve_key, reference_of_integer);
+  const Json sensor = in.argument(4, sensor_key, reference_of_integer);
+  const Json reserve = in.argument(5, reserve_key, reference_of_integer);
   in.set("air_temp_sensor", hot_water ? Json() : sensor);
   in.set("air_temp_sensor_reserve", hot_water ? Json() : reserve);
   in.set("dhw_temp_sensor", hot_water ? sensor : Json());
@@ -129,9 +123,14 @@ Json pza_read(const Json& v) {
   return p > 0 && p <= 100 ? Json(static_cast<double>(p) / 10) : Json(p);
 }
 
+// Below 0 there is no argument that reads back as the value: a negative argument reads as itself, which
+// writes as ten times that.
 Json pza_write(const Json& x) {
   const double p = real_of(zero_when_unset(x));
-  return p <= 10 ? round_half_even(p * 10) : integer_of(Json(p));
+  if (p > 10) return integer_of(Json(p));
+  const std::int64_t tenths = round_half_even(p * 10);
+  if (tenths < 0) throw ConversionError("below 0: " + text::to_compact_json(x));
+  return tenths;
 }
 
 // The anti-legionella schedule packs three bytes into one argument: `m` in bits 0-7, `h` in bits 8-15,
@@ -146,13 +145,14 @@ Json antileg_read(const Json& v) {
   return options;
 }
 
-// The bytes are added unmasked, as the controller's own editor does; only a sum beyond 64 bits fails.
+// Each part must fit its byte: one that does not would spill into the next and read back as other values.
 Json antileg_write(const Json& x) {
   std::int64_t packed = 0;
   for (const auto& [key, shift] : ANTILEG_BYTES) {
-    std::int64_t part = integer_of(required_member(x, key));
-    if (multiply_overflows(part, std::int64_t{1} << shift, &part) || add_overflows(packed, part, &packed)) {
-      throw ConversionError("key '" + std::string(key) + "' is too large");
+    try {
+      packed |= whole_within(required_member(x, key), 0, 255) << shift;
+    } catch (const ConversionError& e) {
+      throw ConversionError("key '" + std::string(key) + "': " + e.what());
     }
   }
   return packed;
@@ -201,9 +201,9 @@ Json pza_list_read(const Json& v) {
 
 // Zones are counted by the shortest of the four lists.
 Json read_heating_zones(const ObjectReader& in) {
-  const Json circuits = argument(in, 1, "heating_circuit", list_read);
-  const Json settings = argument(in, 2, "temperature_setting", list_read);
-  const Json sensors = argument(in, 3, "adjusting_sensor", list_read);
+  const Json circuits = in.argument(1, "heating_circuit", list_read);
+  const Json settings = in.argument(2, "temperature_setting", list_read);
+  const Json sensors = in.argument(3, "adjusting_sensor", list_read);
   Json pzas = in.converted(5, "pza", [&] { return pza_list_read(in.optional(5, Json::array())); });
   if (pzas.empty()) pzas = Json(Json::array_t(circuits.size(), 0));
   const std::size_t count = std::min({circuits.size(), settings.size(), sensors.size(), pzas.size()});
@@ -269,7 +269,7 @@ Json boiler_adapters_from_string(Json& args) {
 }
 
 ObjectLine boiler_adapters_to_string(const Json& object) {
-  ObjectWriter out(object, 6);
+  ObjectWriter out(object, boiler_adapters_to_string);
   out.field("serial", serial_write);
   out.field("name");
   out.field("type", integer);
@@ -296,7 +296,7 @@ Json relay_controls_from_string(Json& args) {
 }
 
 ObjectLine relay_controls_to_string(const Json& object) {
-  ObjectWriter out(object, 14);
+  ObjectWriter out(object, relay_controls_to_string);
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.field_or("setting_register", 0, relay_register_write);
@@ -319,14 +319,14 @@ Json threeway_taps_from_string(Json& args) {
 }
 
 ObjectLine threeway_taps_to_string(const Json& object) {
-  ObjectWriter out(object, 15);
+  ObjectWriter out(object, threeway_taps_to_string);
   out.field("name");
   out.field("physical_output1", unassigned_channel_write);
   out.field("physical_output2", unassigned_channel_write);
   out.field("step_time", milliseconds_write);
   out.field("closing_time", milliseconds_write);
   out.field_or("coefficient", 0, thousandths_write);
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, whole);
   if (step_period_is_fixed(out)) {
     out.push(FIXED_STEP_PERIOD_MS);
   } else {
@@ -339,7 +339,7 @@ ObjectLine threeway_taps_to_string(const Json& object) {
 Json heating_circuits_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
-  const std::int64_t type = argument(in, 1, "type", integer).get<std::int64_t>();
+  const std::int64_t type = in.argument(1, "type", integer).get<std::int64_t>();
   const bool hot_water = type == HOT_WATER_CIRCUIT;
   in.set("type", type);
   read_water_temperature(in, "water_min_temperature", 2, hot_water);
@@ -370,18 +370,18 @@ Json heating_circuits_from_string(Json& args) {
 }
 
 ObjectLine heating_circuits_to_string(const Json& object) {
-  ObjectWriter out(object, 16);
+  ObjectWriter out(object, heating_circuits_to_string);
   out.field("name");
-  const std::int64_t type = integer_key(out, "type");
+  const std::int64_t type = out.value("type", integer).get<std::int64_t>();
   out.push(type);
-  out.field("water_min_temperature", optional_temperature_write);
-  out.field("water_max_temperature", optional_temperature_write);
+  write_water_temperature(out, "water_min_temperature", type == HOT_WATER_CIRCUIT);
+  write_water_temperature(out, "water_max_temperature", type == HOT_WATER_CIRCUIT);
   write_sensor_pair(out, type == HOT_WATER_CIRCUIT);
   out.field("water_temp_sensor", optional_reference_write_integer);
   out.field("water_temp_sensor_reserve", optional_reference_write_integer);
   out.field("hysteresis", tenths_write);
   out.field("control_devices");
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, whole);
   out.field("turn_off_delay", milliseconds_write);
   out.field("external_thermostat", optional_reference_write_integer);
   out.field("heat_request", integer);
@@ -414,7 +414,7 @@ Json pumps_from_string(Json& args) {
 }
 
 ObjectLine pumps_to_string(const Json& object) {
-  ObjectWriter out(object, 17);
+  ObjectWriter out(object, pumps_to_string);
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.field("delay", minutes_write);
@@ -439,13 +439,13 @@ Json heating_modes_from_string(Json& args) {
 }
 
 ObjectLine heating_modes_to_string(const Json& object) {
-  ObjectWriter out(object, 20);
+  ObjectWriter out(object, heating_modes_to_string);
   out.field("name");
   ZoneLists zones = write_heating_zones(out);
   out.push(std::move(zones.circuits));
   out.push(std::move(zones.settings));
   out.push(std::move(zones.sensors));
-  out.field("setting_register", integer);
+  out.field("setting_register", whole);
   out.push(std::move(zones.pzas));
   out.field_or("start_reserve_delay", 10, integer);
   out.field_or("water_sensor", 0, optional_reference_write_integer);
@@ -469,7 +469,7 @@ Json boiler_groups_from_string(Json& args) {
 }
 
 ObjectLine boiler_groups_to_string(const Json& object) {
-  ObjectWriter out(object, 26);
+  ObjectWriter out(object, boiler_groups_to_string);
   out.field("name");
   out.field_or("lead_boiler_id", 0, optional_reference_write);
   out.field("rotation_period", integer);
@@ -497,7 +497,7 @@ Json boiler_cascades_from_string(Json& args) {
 }
 
 ObjectLine boiler_cascades_to_string(const Json& object) {
-  ObjectWriter out(object, 40);
+  ObjectWriter out(object, boiler_cascades_to_string);
   out.field("name");
   out.field("boiler_list");
   out.field("rotation_period", integer);

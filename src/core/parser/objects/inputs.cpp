@@ -44,11 +44,7 @@ double read_kom_volt_mul(const ObjectReader& in) {
 // The writer takes the factor from the values it writes (both coerced to integers), so that the line it
 // writes reads back with the same factor.
 double written_kom_volt_mul(const ObjectWriter& out) {
-  const Json& sensor_type = out.required("sensor_type");
-  const Json& setting_register = out.required("setting_register");
-  const Json written_type = out.converted("sensor_type", [&] { return integer(sensor_type); });
-  const Json written_register = out.converted("setting_register", [&] { return integer(setting_register); });
-  return kom_volt_mul(written_type, written_register);
+  return kom_volt_mul(out.value("sensor_type", integer), out.value("setting_register", whole));
 }
 
 Json analog_threshold_write(const Json& x, double factor) {
@@ -153,7 +149,7 @@ Json analog_inputs_from_string(Json& args) {
 }
 
 ObjectLine analog_inputs_to_string(const Json& object) {
-  ObjectWriter out(object, 0);
+  ObjectWriter out(object, analog_inputs_to_string);
   const double mul = written_kom_volt_mul(out);
   const auto threshold = [&](std::string_view key) {
     const Json& x = out.required(key);
@@ -165,7 +161,7 @@ ObjectLine analog_inputs_to_string(const Json& object) {
   threshold("lower_threshold");
   out.field("active_level_timeout", milliseconds_write);
   out.field("inactive_level_timeout", milliseconds_write);
-  out.field("setting_register", integer);
+  out.field("setting_register", whole);
   out.field("notification_list");
   out.field("sensor_type", integer);
   out.field_or("recovery_list", Json::array());
@@ -193,7 +189,7 @@ Json wired_temperature_sensors_from_string(Json& args) {
 }
 
 ObjectLine wired_temperature_sensors_to_string(const Json& object) {
-  ObjectWriter out(object, 1);
+  ObjectWriter out(object, wired_temperature_sensors_to_string);
   out.field("serial");
   out.field("name");
   write_temperature_alarms(out);
@@ -223,7 +219,7 @@ Json io_extensions_from_string(Json& args) {
 }
 
 ObjectLine io_extensions_to_string(const Json& object) {
-  ObjectWriter out(object, 24);
+  ObjectWriter out(object, io_extensions_to_string);
   out.field("serial");
   out.field("name");
   out.field("rol_connection_lost");
@@ -253,7 +249,7 @@ Json analog_temperature_sensors_from_string(Json& args) {
 }
 
 ObjectLine analog_temperature_sensors_to_string(const Json& object) {
-  ObjectWriter out(object, 27);
+  ObjectWriter out(object, analog_temperature_sensors_to_string);
   out.field("physical_input_num", unassigned_channel_write);
   out.field("name");
   out.field("type");
@@ -279,7 +275,7 @@ Json ntc_temperature_curves_from_string(Json& args) {
 }
 
 ObjectLine ntc_temperature_curves_to_string(const Json& object) {
-  ObjectWriter out(object, 28);
+  ObjectWriter out(object, ntc_temperature_curves_to_string);
   out.field("x", ntc_halves_write<low_half>);
   out.field("x", ntc_halves_write<high_half>);
   out.field("y", ntc_y_write);
@@ -302,14 +298,14 @@ Json analog_outputs_from_string(Json& args) {
 }
 
 ObjectLine analog_outputs_to_string(const Json& object) {
-  ObjectWriter out(object, 53);
+  ObjectWriter out(object, analog_outputs_to_string);
   out.field("name");
   out.field("min_value", rounded);
   out.field("max_value", rounded);
   out.field("step", rounded);
   out.field("unit", integer);
   out.field("mult", integer);
-  out.field("setting_register", integer);
+  out.field("setting_register", whole);
   out.field("physical_output");
   out.rest();
   return out.take();

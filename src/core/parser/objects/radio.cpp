@@ -19,7 +19,7 @@ Json radiomodules_from_string(Json& args) {
 }
 
 ObjectLine radiomodules_to_string(const Json& object) {
-  ObjectWriter out(object, 7);
+  ObjectWriter out(object, radiomodules_to_string);
   out.field("serial");
   out.field("name");
   out.field("type", integer);
@@ -58,7 +58,7 @@ Json radiosensors_from_string(Json& args) {
 }
 
 ObjectLine radiosensors_to_string(const Json& object) {
-  ObjectWriter out(object, 8);
+  ObjectWriter out(object, radiosensors_to_string);
   out.field("serial");
   out.field("type", integer);
   out.field("name");
@@ -96,7 +96,7 @@ Json radiosensors433_from_string(Json& args) {
 }
 
 ObjectLine radiosensors433_to_string(const Json& object) {
-  ObjectWriter out(object, 31);
+  ObjectWriter out(object, radiosensors433_to_string);
   out.field("name");
   out.field("unique_id");
   out.field("type");

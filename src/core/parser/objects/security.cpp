@@ -7,9 +7,10 @@ namespace {
 
 using namespace rule;
 
-
 // A role without its user list, or with a null one, has no users.
-Json user_list_write(const Json& x) { return x.is_null() ? Json::array() : x; }
+Json user_list_write(const Json& x) {
+  return x.is_null() ? Json::array() : x;
+}
 
 }  // namespace
 
@@ -30,7 +31,7 @@ Json guard_zones_from_string(Json& args) {
 }
 
 ObjectLine guard_zones_to_string(const Json& object) {
-  ObjectWriter out(object, 2);
+  ObjectWriter out(object, guard_zones_to_string);
   out.field("name");
   out.field("event_delay_time", milliseconds_write);
   out.field("start_delay", milliseconds_write);
@@ -57,7 +58,7 @@ Json notifications_from_string(Json& args) {
 }
 
 ObjectLine notifications_to_string(const Json& object) {
-  ObjectWriter out(object, 3);
+  ObjectWriter out(object, notifications_to_string);
   out.field("name");
   out.field("setting_register", integer);
   out.field("sms_text");
@@ -80,7 +81,7 @@ Json users_from_string(Json& args) {
 }
 
 ObjectLine users_to_string(const Json& object) {
-  ObjectWriter out(object, 4);
+  ObjectWriter out(object, users_to_string);
   out.field("name");
   out.field("phone");
   out.field("key_and_radiotag_list");
@@ -102,7 +103,7 @@ Json buzzers_from_string(Json& args) {
 }
 
 ObjectLine buzzers_to_string(const Json& object) {
-  ObjectWriter out(object, 12);
+  ObjectWriter out(object, buzzers_to_string);
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.field("work_time", minutes_write);
@@ -120,7 +121,7 @@ Json guard_indicators_from_string(Json& args) {
 }
 
 ObjectLine guard_indicators_to_string(const Json& object) {
-  ObjectWriter out(object, 13);
+  ObjectWriter out(object, guard_indicators_to_string);
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.rest();
@@ -137,7 +138,7 @@ Json tm_keys_from_string(Json& args) {
 }
 
 ObjectLine tm_keys_to_string(const Json& object) {
-  ObjectWriter out(object, 18);
+  ObjectWriter out(object, tm_keys_to_string);
   out.field("name");
   out.field("serial");
   out.field("touch_actions");
@@ -156,7 +157,7 @@ Json user_roles_from_string(Json& args) {
 }
 
 ObjectLine user_roles_to_string(const Json& object) {
-  ObjectWriter out(object, 19);
+  ObjectWriter out(object, user_roles_to_string);
   out.field("name");
   out.field("access_level_register", integer);
   out.field("managed_guard_zone_list");
@@ -176,7 +177,7 @@ Json pzas_from_string(Json& args) {
 }
 
 ObjectLine pzas_to_string(const Json& object) {
-  ObjectWriter out(object, 25);
+  ObjectWriter out(object, pzas_to_string);
   out.field("name");
   out.field("x");
   out.field("y");
@@ -191,7 +192,7 @@ Json fobs_from_string(Json& args) {
 }
 
 ObjectLine fobs_to_string(const Json& object) {
-  ObjectWriter out(object, 29);
+  ObjectWriter out(object, fobs_to_string);
   out.field("name");
   out.rest();
   return out.take();
@@ -208,7 +209,7 @@ Json fob_buttons_from_string(Json& args) {
 }
 
 ObjectLine fob_buttons_to_string(const Json& object) {
-  ObjectWriter out(object, 30);
+  ObjectWriter out(object, fob_buttons_to_string);
   out.field("name");
   out.field("unique_id");
   out.field("commands");

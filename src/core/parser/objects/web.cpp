@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/parser/checked_arithmetic.h"
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
 #include "core/text/json_writer.h"
@@ -54,6 +53,17 @@ Json active_reference_write(const Json& x) {
   return x.is_null() ? Json(0) : unassigned_channel_write(x);
 }
 
+// Reading looks at bit 0 of the setting register when an element of type 0 has 0 or 255 as its active
+// reference: a register without bits there would write a line that does not read.
+void require_active_register_bits(const ObjectWriter& out) {
+  const Json* type = out.find("type");
+  if (type == nullptr || !equals_number(*type, 0)) return;
+  const Json written = active_reference_write(out.required("id_active"));
+  if (!equals_number(written, 0) && !equals_number(written, 255)) return;
+  const Json& setting_register = out.required("setting_register");
+  out.converted("setting_register", [&] { return Json(integer_bits(setting_register)); });
+}
+
 // A timetable keeps its whole argument list as one document list.
 void push_all(ObjectWriter& out, std::string_view key) {
   const Json& list = out.required(key);
@@ -84,22 +94,21 @@ void unpack_time(ObjectReader& in) {
   }
 }
 
-// The bytes are added up without masking, so a value outside a byte is written as the page gave it.
-// Integer bytes give an exact integer; a real byte, or a sum beyond 64 bits, gives the sum as a real.
+// Each byte must be a whole number that fits it: anything else would spill into the next byte or give a
+// real that reading refuses.
 Json packed_time_write(const ObjectWriter& out) {
-  bool exact = true;
-  std::int64_t sum = 0;
-  double real_sum = 0;
+  std::int64_t packed = 0;
   for (const auto& [key, weight] : TIME_BYTES) {
-    const Json& byte = out.required(key);
-    const double number = out.converted(key, [&] { return Json(number_of(byte)); }).get<double>();
-    real_sum += number * static_cast<double>(weight);
-    std::int64_t term = 0;
-    exact = exact && !byte.is_number_float() &&
-            !(byte.is_number_unsigned() && byte.get<std::uint64_t>() > INT64_MAX) &&
-            !multiply_overflows(integer_of(byte), weight, &term) && !add_overflows(sum, term, &sum);
+    const Json& byte_value = out.required(key);
+    packed += out.converted(key,
+                            [&] {
+                              number_of(byte_value);  // a text is no byte
+                              return byte(byte_value);
+                            })
+                  .get<std::int64_t>() *
+              weight;
   }
-  return exact ? Json(sum) : Json(real_sum);
+  return packed;
 }
 
 }  // namespace
@@ -121,13 +130,14 @@ Json web_elements_from_string(Json& args) {
 }
 
 ObjectLine web_elements_to_string(const Json& object) {
-  ObjectWriter out(object, 10);
+  ObjectWriter out(object, web_elements_to_string);
   out.field("name");
   out.field("type");
   out.field("label1");
   out.field("label2");
   out.field("setting_register");
   out.field("id_active", active_reference_write);
+  require_active_register_bits(out);
   out.field("id_passive", optional_reference_write);
   out.field_or("position", 0);
   out.rest();
@@ -141,7 +151,7 @@ Json day_timetables_from_string(Json& args) {
 }
 
 ObjectLine day_timetables_to_string(const Json& object) {
-  ObjectWriter out(object, 21);
+  ObjectWriter out(object, day_timetables_to_string);
   push_all(out, "temp24");
   return out.take();
 }
@@ -153,7 +163,7 @@ Json week_timetables_from_string(Json& args) {
 }
 
 ObjectLine week_timetables_to_string(const Json& object) {
-  ObjectWriter out(object, 22);
+  ObjectWriter out(object, week_timetables_to_string);
   push_all(out, "temp7");
   return out.take();
 }
@@ -168,7 +178,7 @@ Json time_intervals_from_string(Json& args) {
 }
 
 ObjectLine time_intervals_to_string(const Json& object) {
-  ObjectWriter out(object, 33);
+  ObjectWriter out(object, time_intervals_to_string);
   out.push(packed_time_write(out));
   out.field("temperature", zero_celsius_if_unset);
   out.field("action_register");
@@ -186,7 +196,7 @@ Json interval_timetables_from_string(Json& args) {
 }
 
 ObjectLine interval_timetables_to_string(const Json& object) {
-  ObjectWriter out(object, 34);
+  ObjectWriter out(object, interval_timetables_to_string);
   out.field("time_intervals");
   out.field("outside_default", zero_celsius_if_unset);
   out.field("setting_register");
@@ -208,7 +218,7 @@ Json graph_panels_from_string(Json& args) {
 // Panels without a type predate that argument: their lines end after the circuit, extra arguments and
 // all.
 ObjectLine graph_panels_to_string(const Json& object) {
-  ObjectWriter out(object, 39);
+  ObjectWriter out(object, graph_panels_to_string);
   out.field("serial");
   out.field("name");
   out.field("recipient_address");
@@ -230,9 +240,9 @@ Json ui_group_from_string(Json& args) {
 }
 
 ObjectLine ui_group_to_string(const Json& object) {
-  ObjectWriter out(object, 42);
+  ObjectWriter out(object, ui_group_to_string);
   out.field("name");
-  out.field("icon");
+  out.field("icon", byte);
   out.field("items");
   out.field_or("position", 0);
   out.rest();

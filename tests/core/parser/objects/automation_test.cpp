@@ -126,6 +126,7 @@ TEST(AutomationObjects, OutputActionTimetableArguments) {
       {R"({"checked": true, "weekday_register": 127, "time": 600})", "127,600"},
       {R"({"checked": "yes", "weekday_register": "3", "time": 60.9})", "3,60"},
       {R"({"checked": [0], "weekday_register": 1, "time": 2})", "1,2"},
+      {R"({"checked": true, "weekday_register": 0, "time": 600})", "0,0"},
   };
   for (const auto& [timetable, arguments] : cases) {
     const std::string written =
@@ -143,8 +144,9 @@ TEST(AutomationObjects, OptionalKeysAndReferences) {
   const Case cases[] = {
       {"scenarios", R"([{"name": "s", "links": [], "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
       {"scenarios", R"([{"name": "s", "links": [], "timetable": null, "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
+      // Checked without weekdays: the line keeps the switch in the weekdays, so it is written unchecked.
       {"scenarios", R"([{"name": "s", "links": [], "timetable": {"checked": 1, "time": 30}, "id": 1}])",
-       "#Z1=11,'s',[],0,30,0,0"},
+       "#Z1=11,'s',[],0,0,0,0"},
       {"scenarios",
        R"([{"name": "s", "links": [], "timetable": {"weekday_register": 5, "time": 30}, "id": 1}])",
        "#Z1=11,'s',[],0,0,0,0"},
@@ -156,7 +158,8 @@ TEST(AutomationObjects, OptionalKeysAndReferences) {
       {"sensor_readings", R"([{"obj_id": 3, "type": 1, "argument": 2.7, "id": 1}])", "#Z1=49,3,1,2"},
       {"stop_scenarios", R"([{"type": 1, "return_id": 0, "id": 1}])", "#Z1=56,1,0"},
       {"stop_scenarios", R"([{"type": 1, "id": 1}])", "#Z1=56,1,0"},
-      {"commands", R"([{"name": "c", "objectid": "12", "cmd": "x", "id": 1}])", "#Z1=9,'c','12','x'"},
+      // The object id is written as reading takes it: a text would read back as a number.
+      {"commands", R"([{"name": "c", "objectid": "12", "cmd": "x", "id": 1}])", "#Z1=9,'c',12,'x'"},
   };
   for (const auto& c : cases) EXPECT_EQ(write_objects(c.type_name, c.objects), c.written) << c.objects;
 }
@@ -194,6 +197,10 @@ TEST(AutomationObjects, MissingOrUnusableKeysFail) {
                               "blink_pulses_len": 0, "lower_priority_actions_output_list": [],
                               "timetable": {"checked": false}, "id": 1}])"},
       {"commands", R"([{"name": "c", "objectid": 1, "id": 1}])"},
+      // Found by fuzzing: reading takes the object id for an integer, so writing cannot pass this one.
+      {"commands", R"([{"name": "c", "objectid": 4.1e169, "cmd": "x", "id": 1}])"},
+      {"scenarios",
+       R"([{"name": "s", "links": [], "timetable": {"checked": true, "weekday_register": "x"}, "id": 1}])"},
       {"scenarios", R"([{"name": "s", "id": 1}])"},
       {"scenarios", R"([{"name": "s", "links": [], "timetable": 5, "id": 1}])"},
       {"comparators",

@@ -9,7 +9,7 @@
 #include "core/parser/arguments.h"
 #include "core/parser/config_line.h"
 #include "core/parser/conversion_error.h"
-#include "core/support/object_round_trip.h"
+#include "core/support/converter_cases.h"
 
 namespace velk::parser {
 namespace {
@@ -18,7 +18,7 @@ using test::read_objects;
 using test::write_objects;
 
 // One object per type that its writer accepts; each case changes some keys of it.
-const std::map<std::string, const char*> VALID_OBJECTS = {
+const test::ValidObjects VALID_OBJECTS = {
     {"boiler_adapters",
      R"({"serial": {"builtIn": false, "value": "S"}, "name": "b", "type": 1, "max_modulation_level": 90,
          "logged_parameter_register": 0, "boiler_model": "baxi", "rol_connection_lost": [],
@@ -44,29 +44,12 @@ const std::map<std::string, const char*> VALID_OBJECTS = {
                              "id": 1})"},
 };
 
-// The valid object of the type with `changes` applied; a change to the text "<absent>" removes the key.
 std::string changed_object(const std::string& type_name, const char* changes) {
-  Json object = text::read_json(VALID_OBJECTS.at(type_name));
-  const Json change_list = text::read_json(changes);
-  for (const auto& [key, value] : change_list.items()) {
-    if (value == "<absent>") {
-      object.erase(key);
-    } else {
-      object[key] = value;
-    }
-  }
-  return "[" + text::to_page_json(object) + "]";
+  return test::changed_object(VALID_OBJECTS, type_name, changes);
 }
 
-struct WriteCase {
-  const char* type_name;
-  const char* changes;
-  std::size_t index;     // position in the arguments after the type code
-  const char* argument;  // as the line writes it
-};
-
 TEST(HeatingObjects, WritingRules) {
-  const WriteCase cases[] = {
+  const test::ArgumentCase cases[] = {
       {"boiler_adapters", R"({"max_modulation_level": "<absent>"})", 3, "100"},
       {"boiler_adapters", R"({"max_modulation_level": 98.5})", 3, "98"},
       {"boiler_adapters", R"({"max_modulation_level": 99.5})", 3, "100"},
@@ -123,7 +106,7 @@ TEST(HeatingObjects, WritingRules) {
       {"heating_circuits", R"({"heat_source": "7"})", 15, "7"},
       {"heating_circuits", R"({})", 16, "0"},
       {"heating_circuits", R"({"antileg_mode_options": {"m": 30, "h": 2, "days": 7}})", 16, "459294"},
-      {"heating_circuits", R"({"antileg_mode_options": {"days": 1, "h": 0, "m": 300}})", 16, "65836"},
+      {"heating_circuits", R"({"antileg_mode_options": {"m": 59, "h": 23, "days": 255}})", 16, "16717627"},
       {"heating_circuits", R"({"winter_summer_switch": true, "summer_threshold": 20})", 17, "2930"},
       {"heating_circuits", R"({"winter_summer_switch": 1, "summer_threshold": 20.1, "type": 3})", 17, "2931"},
       {"heating_circuits", R"({"winter_summer_switch": true})", 17, "0"},
@@ -170,15 +153,7 @@ TEST(HeatingObjects, WritingRules) {
       {"boiler_cascades", R"({})", 8, "0"},
       {"boiler_cascades", R"({"hysteresis": 0.25})", 8, "2"},
   };
-  for (const auto& row : cases) {
-    const std::string line = write_objects(row.type_name, changed_object(row.type_name, row.changes));
-    const ConfigLine parsed = parse_line(line);
-    const auto* object_line = std::get_if<ObjectLine>(&parsed);
-    ASSERT_NE(object_line, nullptr) << line;
-    ASSERT_LT(row.index, object_line->args.size()) << line;
-    EXPECT_EQ(encode_arguments(Json::array({object_line->args[row.index]})), row.argument)
-        << row.type_name << " " << row.changes;
-  }
+  for (const auto& row : cases) test::expect_argument(VALID_OBJECTS, row);
 }
 
 // Values that the document keeps but a line cannot carry unchanged read back differently.
@@ -256,7 +231,20 @@ TEST(HeatingObjects, WritingFailsNamingTheKey) {
       {"heating_circuits", R"({"antileg_mode_options": {"m": 1, "h": 2}})", "antileg_mode_options"},
       {"heating_circuits", R"({"antileg_mode_options": {"m": 0, "h": 0, "days": 1e15}})",
        "antileg_mode_options"},
+      // Bytes and bit registers take whole numbers that fit them, or they would read back as other values.
+      {"heating_circuits", R"({"antileg_mode_options": {"days": 1, "h": 0, "m": 300}})",
+       "key 'm': outside 0 to 255"},
+      {"heating_circuits", R"({"antileg_mode_options": {"days": 1, "h": -1, "m": 0}})",
+       "key 'h': outside 0 to 255"},
+      {"heating_circuits", R"({"antileg_mode_options": {"days": 1.5, "h": 0, "m": 0}})",
+       "not a whole number"},
+      {"relay_controls", R"({"setting_register": 12.345})", "setting_register': not a whole number"},
+      {"threeway_taps", R"({"setting_register": 1.5})", "setting_register': not a whole number"},
+      {"heating_modes", R"({"setting_register": 3.7})", "setting_register': not a whole number"},
+      {"heating_circuits", R"({"setting_register": 2.5})", "setting_register': not a whole number"},
       {"heating_circuits", R"({"pza": "abc"})", "pza"},
+      // Found by fuzzing: a negative pza wrote an argument that read back as another value.
+      {"heating_circuits", R"({"pza": -1150})", "key 'pza': below 0"},
       {"heating_circuits", R"({"pza": 1e300})", "pza"},
       {"heating_circuits", R"({"water_min_temperature": "<absent>"})", "water_min_temperature"},
       {"pumps", R"({"delay": null})", "delay"},

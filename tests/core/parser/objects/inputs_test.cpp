@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "converter_test_cases.h"
+#include "core/support/converter_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {

@@ -109,13 +109,9 @@ TEST(WebObjects, WritingRules) {
        R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": null,
             "id_passive": 0, "position": 2, "id": 1}])",
        "#Z1=10,'e',1,'','',0,0,0,2"},
-      // Bytes are added up unmasked; a real byte makes the sum a real.
       {"time_intervals",
-       R"([{"sm": 300, "sh": 0, "em": 0, "eh": 0, "temperature": null, "action_register": 1, "id": 2}])",
-       "#Z2=33,300,2730,1"},
-      {"time_intervals",
-       R"([{"sm": 0.5, "sh": 0, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])",
-       "#Z2=33,16777216.5,2730,1"},
+       R"([{"sm": 59, "sh": 23, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])",
+       "#Z2=33,16783163,2730,1"},
       {"time_intervals",
        R"([{"sm": 6, "sh": 7, "em": 0, "eh": 18, "temperature": false, "action_register": 0, "id": 2}])",
        "#Z2=33,301991686,2730,0"},
@@ -134,7 +130,7 @@ TEST(WebObjects, WritingRules) {
        R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": null, "type": 0,
             "id": 4}])",
        "#Z4=39,'s','n',1,0,0"},
-      {"ui_groups", R"([{"name": "g", "icon": 300, "items": [], "id": 5}])", "#Z5=42,'g',300,[],0"},
+      {"ui_groups", R"([{"name": "g", "icon": 255, "items": [], "id": 5}])", "#Z5=42,'g',255,[],0"},
   };
   for (const auto& c : cases) EXPECT_EQ(write_objects(c.type_name, c.objects), c.written) << c.objects;
 }
@@ -165,6 +161,19 @@ TEST(WebObjects, MissingOrUnusableKeysFail) {
       {"graph_panels",
        R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "id": 1}])"},
       {"ui_groups", R"([{"name": "g", "items": [], "id": 1}])"},
+      // Bytes that do not fit, or are not whole, would read back as other bytes or not at all.
+      {"time_intervals",
+       R"([{"sm": 300, "sh": 0, "em": 0, "eh": 0, "temperature": null, "action_register": 1, "id": 2}])"},
+      {"time_intervals",
+       R"([{"sm": 0.5, "sh": 0, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])"},
+      {"time_intervals",
+       R"([{"sm": 0, "sh": 0, "em": 0, "eh": -1, "temperature": "", "action_register": 1, "id": 2}])"},
+      {"ui_groups", R"([{"name": "g", "icon": 300, "items": [], "id": 5}])"},
+      {"ui_groups", R"([{"name": "g", "icon": 4.5, "items": [], "id": 5}])"},
+      // Reading looks at bit 0 of the register of a type 0 element whose active reference is 0 or 255.
+      {"web_elements",
+       R"([{"name": "e", "type": 0, "label1": "", "label2": "", "setting_register": 1.5, "id_active": -1,
+            "id_passive": null, "id": 1}])"},
   };
   for (const auto& [type_name, objects] : cases) {
     EXPECT_THROW(write_objects(type_name, objects), ConversionError) << objects;

@@ -1,4 +1,4 @@
-#include "device/page_jobs.h"
+#include "core/state/page_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "core/parser/config_document.h"
 
-namespace velk::device {
+namespace velk::state {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -77,4 +77,4 @@ TEST(PageCommandOf, SplitsTheThreeElements) {
 }
 
 }  // namespace
-}  // namespace velk::device
+}  // namespace velk::state
