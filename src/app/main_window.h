@@ -178,6 +178,9 @@ class MainWindow : public QMainWindow {
   bool show_comparison(const std::string& other_text, const Json& page_document, const QString& title);
   void compared_with_controller(const QByteArray& bytes);
   void show_entries(const QString& entries, const QString& title);
+  // The configuration text of a file (UTF-8 or Windows-1251); none when it cannot be read, which an
+  // "Error" box has said.
+  std::optional<std::string> config_text_or_said_why(const QString& path);
   std::string port_serial() const;  // of the selected controller; empty when none
   // The guarded save stopped: the controller's file changed since the page's document was read from it.
   void on_controller_changed_since_read(const QString& entries);

@@ -25,16 +25,9 @@ void MainWindow::compareRequested(const QVariant& pageDocument, bool withControl
   if (!withController) {
     const QString path = dialogs_.open_file_name(this);
     if (path.isEmpty()) return;
-    std::string text;
-    try {
-      text = config_text_of_file(read_whole_file(path));
-    } catch (const FileError& e) {
-      showMessage(
-          ERROR_CAPTION,
-          QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(e.what())));
-      return;
-    }
-    show_comparison(text, page_document, QStringLiteral("Сравнение с файлом ") + path);
+    const std::optional<std::string> text = config_text_or_said_why(path);
+    if (!text) return;
+    show_comparison(*text, page_document, QStringLiteral("Сравнение с файлом ") + path);
     return;
   }
   // Reading the controller's file is a transfer like any other: not while another runs. One comparison

@@ -116,17 +116,22 @@ void MainWindow::set_source(DocumentSource source) {
   run_script(set_source_script(shown));
 }
 
-void MainWindow::open_config_file(const QString& path) {
-  qInfo("%s", qUtf8Printable(path));
-  std::string text;
+std::optional<std::string> MainWindow::config_text_or_said_why(const QString& path) {
   try {
-    text = config_text_of_file(read_whole_file(path));
+    return config_text_of_file(read_whole_file(path));
   } catch (const FileError& e) {
     showMessage(
         ERROR_CAPTION,
         QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(e.what())));
-    return;
+    return std::nullopt;
   }
+}
+
+void MainWindow::open_config_file(const QString& path) {
+  qInfo("%s", qUtf8Printable(path));
+  const std::optional<std::string> read = config_text_or_said_why(path);
+  if (!read) return;
+  const std::string& text = *read;
   if (!looks_like_configuration(text)) {
     qInfo("not a configuration: %s", qUtf8Printable(path));
     showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);

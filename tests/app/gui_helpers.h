@@ -52,6 +52,13 @@ inline QVariant run_js(QWebEnginePage& page, const QString& script, int bound_ms
   return result;
 }
 
+// A file's text as UTF-8; empty when it cannot be read.
+inline QString read_text(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
 // A file's bytes; "<unreadable>" when it cannot be read.
 inline std::string read_bytes(const QString& path) {
   QFile file(path);

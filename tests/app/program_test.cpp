@@ -13,12 +13,6 @@
 namespace velk::app::test {
 namespace {
 
-QString read_text(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
 TEST(Program, StartsWithTheBannerAndWritesItsLogInTheWorkingFolder) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

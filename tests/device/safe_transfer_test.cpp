@@ -18,21 +18,13 @@ namespace velk::device {
 namespace {
 
 using protocol::Bytes;
+using test::content_of;
+using test::qbytes;
 using protocol::FileError;
 using protocol::Message;
 using Texts = std::vector<std::string>;
 
 const std::string OLD_CONFIG = "#Z1=1\r\nold configuration\r\n";
-
-std::string content_of(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 256);
-  return bytes;
-}
-
-QByteArray qbytes(const std::string& bytes) {
-  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
-}
 
 // The n-th request of a kind, counted from 1.
 template <class Kind>

@@ -17,6 +17,17 @@
 
 namespace velk::device::test {
 
+// Bytes of a file of `size` that no two neighbouring writes share by accident.
+inline std::string content_of(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 256);
+  return bytes;
+}
+
+inline QByteArray qbytes(const std::string& bytes) {
+  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+}
+
 // Everything the worker reported, as it arrived on whichever thread emitted it.
 struct SignalLog {
   std::mutex mutex;

@@ -16,6 +16,8 @@ namespace velk::device {
 namespace {
 
 using protocol::Bytes;
+using test::content_of;
+using test::qbytes;
 using Texts = std::vector<std::string>;
 using test::make_controller;
 using test::Rig;
@@ -28,16 +30,6 @@ const std::string CLOSE_1 = "FileClose(src=0, dst=0, handle=0x1)";
 
 // How long the tests let a controller stay silent before the worker gives up.
 constexpr std::chrono::milliseconds SILENCE{500};
-
-std::string content_of(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 256);
-  return bytes;
-}
-
-QByteArray qbytes(const std::string& bytes) {
-  return {bytes.data(), static_cast<qsizetype>(bytes.size())};
-}
 
 std::string read_request(std::size_t length, int handle = 1) {
   return "FileRead(src=0, dst=0, handle=0x" + std::to_string(handle) +
