@@ -252,6 +252,40 @@ TEST_F(DeviceCommands, PushWithExpectWritesOnlyOverTheFileItWasMadeFrom) {
   EXPECT_FALSE(fs::exists(disk() / "config.txt"));
 }
 
+// The read that push --expect compares against is a step like any other: a refusal, silence or an
+// unplugged controller there ends the push as a failure with nothing written, and a controller that fails
+// after the comparison passed fails the push as a plain push would.
+TEST_F(DeviceCommands, PushWithExpectFailsWhereTheControllerFails) {
+  const fs::path pulled = folder_ / "pulled.txt";
+  write_file(pulled, PUMP + ZONE);
+  const fs::path edited = folder_ / "edited.txt";
+  write_file(edited, PUMP);
+  struct Case {
+    const char* faults;
+    std::string err;  // how standard error begins
+    bool unchanged;   // the controller's file is still the one pulled
+  };
+  const Case cases[] = {
+      {"error:FileOpen:1:DENIED",
+       "velk push: SAVE TO DEVICE: контроллер отказал при открытии 0:config.txt: DENIED", true},
+      {"error:FileRead:1:DISK_ERR",
+       "velk push: SAVE TO DEVICE: контроллер отказал при чтении 0:config.txt: DISK_ERR", true},
+      {"mute:FileRead:1", "velk push: SAVE TO DEVICE: контроллер не отвечает", true},
+      {"unplug:FileRead:1", "velk push: SAVE TO DEVICE: the controller was unplugged", true},
+      {"short:0", "velk push: SAVE TO DEVICE: controller refuses data", false},
+  };
+  for (const Case& c : cases) {
+    write_file(disk() / "config.txt", PUMP + ZONE);
+    setenv("VELK_SIMULATOR_FAULTS", c.faults, 1);
+    const auto result = run_cli({"push", "--serial", "SIM001", "--expect", pulled.string(), edited.string()});
+    EXPECT_EQ(result.exit_code, 1) << c.faults << ": " << result.err;
+    EXPECT_TRUE(result.err.starts_with(c.err)) << c.faults << ": " << result.err;
+    if (c.unchanged) {
+      EXPECT_EQ(read_whole_file((disk() / "config.txt").string()), PUMP + ZONE) << c.faults;
+    }
+  }
+}
+
 // A controller that refuses, confirms nothing or goes away: push and flash exit 1 and say which step
 // failed; nothing is reported as done.
 TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {
