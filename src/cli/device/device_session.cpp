@@ -87,14 +87,14 @@ bool DeviceSession::wait(Predicate done, milliseconds bound) {
   return changed_.wait_for(lock, bound, [&] { return done(); });
 }
 
-std::size_t DeviceSession::failures_so_far() {
+bool DeviceSession::failed() {
   const std::lock_guard lock(mutex_);
-  return log_.failures.size();
+  return !log_.failures.empty();
 }
 
-void DeviceSession::fail_on_report(std::size_t from) {
+void DeviceSession::fail_on_report() {
   const std::lock_guard lock(mutex_);
-  if (log_.failures.size() > from) throw DeviceCommandError(log_.failures[from]);
+  if (!log_.failures.empty()) throw DeviceCommandError(log_.failures.front());
 }
 
 void DeviceSession::open(const std::optional<std::string>& serial) {
@@ -110,7 +110,7 @@ void DeviceSession::open(const std::optional<std::string>& serial) {
   }
   worker_->set_port_source([this] { return QString::fromStdString(port_); });
   worker_->connect2Device();
-  fail_on_report(0);
+  fail_on_report();
 }
 
 void DeviceSession::login(bool from_stdin) {
@@ -130,7 +130,7 @@ void DeviceSession::login(bool from_stdin) {
   };
   worker_->sendServicePassword(QString::fromStdString(password));
   if (!wait(answered, ANSWER_TIMEOUT)) throw DeviceCommandError("the controller did not answer the login");
-  fail_on_report(0);
+  fail_on_report();
   const std::lock_guard lock(mutex_);
   for (const std::string& text : log_.texts) {
     if (text == protocol::LOGIN_DENIED)
@@ -139,79 +139,66 @@ void DeviceSession::login(bool from_stdin) {
 }
 
 QByteArray DeviceSession::load() {
-  std::size_t failures = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    failures = log_.failures.size();
-  }
+  fail_on_report();
   worker_->loadFromDevice();
   // The worker gives up on a silent controller by itself; this bound only keeps a fault from hanging.
-  const auto done = [&] { return !log_.configs.empty() || log_.failures.size() > failures; };
+  const auto done = [&] { return !log_.configs.empty() || !log_.failures.empty(); };
   if (!wait(done, device::TRANSFER_TIMEOUT * 100)) throw DeviceCommandError("the controller did not answer");
-  fail_on_report(failures);
+  fail_on_report();
   const std::lock_guard lock(mutex_);
   return log_.configs.front();
 }
 
 void DeviceSession::save(const QByteArray& bytes, const std::optional<QByteArray>& expected) {
-  std::size_t failures = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    failures = log_.failures.size();
-  }
+  fail_on_report();
   if (expected) {
     worker_->saveToDeviceUnlessChanged(bytes, *expected);
   } else {
     worker_->saveToDevice(bytes);
   }
-  const auto done = [&] { return log_.saved > 0 || log_.failures.size() > failures; };
+  const auto done = [&] { return log_.saved > 0 || !log_.failures.empty(); };
   if (!wait(done, device::TRANSFER_TIMEOUT * 100)) throw DeviceCommandError("the controller did not answer");
-  fail_on_report(failures);
+  fail_on_report();
 }
 
 void DeviceSession::reboot() {
-  const std::size_t failures = failures_so_far();
+  fail_on_report();
   worker_->sendRebootRequest();
-  fail_on_report(failures);
+  fail_on_report();
 }
 
 void DeviceSession::flash(const std::string& path) {
-  std::size_t failures = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    failures = log_.failures.size();
-  }
+  fail_on_report();
   worker_->programFirmware(QString::fromStdString(path));
-  const auto done = [&] { return log_.programmed > 0 || log_.failures.size() > failures; };
+  const auto done = [&] { return log_.programmed > 0 || !log_.failures.empty(); };
   if (!wait(done, device::TRANSFER_TIMEOUT * 1000)) throw DeviceCommandError("the controller did not answer");
-  if (failures_so_far() > failures) {
+  if (failed()) {
     // The failure goes on a line of its own, not behind the progress.
     std::fprintf(stderr, "\n");
-    fail_on_report(failures);
+    fail_on_report();
   }
 }
 
 std::vector<std::string> DeviceSession::states(bool request) {
-  std::size_t failures = 0;
+  fail_on_report();
   std::size_t seen = 0;
   {
     const std::lock_guard lock(mutex_);
-    failures = log_.failures.size();
     seen = request ? log_.texts.size() : 0;
   }
   if (request) worker_->request_all_states();
-  fail_on_report(failures);
+  fail_on_report();
   // A controller without state objects sends nothing: the first wait is the long one.
   std::size_t count = seen;
   milliseconds bound = std::chrono::duration_cast<milliseconds>(ANSWER_TIMEOUT) / 5;
   // A controller that goes away mid-answer must not pass for one that said all it had.
-  while (wait([&] { return log_.texts.size() > count || log_.failures.size() > failures; }, bound)) {
-    fail_on_report(failures);
+  while (wait([&] { return log_.texts.size() > count || !log_.failures.empty(); }, bound)) {
+    fail_on_report();
     const std::lock_guard lock(mutex_);
     count = log_.texts.size();
     bound = STATES_QUIET;
   }
-  fail_on_report(failures);
+  fail_on_report();
   const std::lock_guard lock(mutex_);
   return {log_.texts.begin() + static_cast<long>(seen), log_.texts.end()};
 }

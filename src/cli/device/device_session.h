@@ -64,9 +64,11 @@ class DeviceSession {
   };
   template <class Predicate>
   bool wait(Predicate done, std::chrono::milliseconds bound);
-  // Fails with the first failure report that came after `from`.
-  void fail_on_report(std::size_t from);
-  std::size_t failures_so_far();
+  // Fails with the first failure the worker reported. Every failure ends the command, so one on record
+  // is always news to the step that finds it: a controller that answered and went away before the next
+  // step began must fail that step, not pass for one that is still there.
+  void fail_on_report();
+  bool failed();
 
   std::mutex mutex_;
   std::condition_variable changed_;
