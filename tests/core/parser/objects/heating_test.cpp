@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "core/support/converter_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {
 namespace {
 
 using test::ObjectCase;
-using test::read_objects;
 
 // Each row: a line as a technician may have typed it (short lines use the defaults, long ones carry
 // arguments of a newer controller), the objects it reads as, and the line written back from them.
@@ -163,17 +163,11 @@ TEST(HeatingObjects, ReadAndWriteBack) {
   for (const auto& row : CASES) test::expect_round_trip(row);
 }
 
-// Single arguments whose reading has a rule of its own: {line, key, page JSON of the value}.
-struct ReadCase {
-  std::string line;
-  const char* key;
-  const char* value;
-};
-
+// Single arguments whose reading has a rule of its own.
 TEST(HeatingObjects, ReadingRules) {
   // A heating circuit of type 2 up to its pza argument.
   const std::string circuit = "#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,";
-  const ReadCase cases[] = {
+  const test::KeyReadCase cases[] = {
       {circuit + "0", "pza", "0"},
       {circuit + "1", "pza", "0.1"},
       {circuit + "12", "pza", "1.2"},
@@ -193,10 +187,7 @@ TEST(HeatingObjects, ReadingRules) {
       {"#Z1=6,'0002 ','a',0,100,0,0", "serial", R"({"builtIn": false, "value": "0002 "})"},
       {"#Z1=6,'0002','a',0,100,0,-1", "boiler_model", R"("")"},
   };
-  for (const auto& row : cases) {
-    const Json objects = text::read_json(read_objects(row.line));
-    EXPECT_EQ(text::to_page_json(objects.at(0).at(row.key)), row.value) << row.line;
-  }
+  for (const auto& row : cases) test::expect_read_key(row);
 }
 
 }  // namespace
