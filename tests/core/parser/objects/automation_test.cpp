@@ -39,6 +39,12 @@ const ObjectCase CASES[] = {
      R"("timetable": {"checked": true, "weekday_register": 1, "time": 0}, "blink_pulses_period": 0.0, )"
      R"("analog_value": 2.6, "id": 4}])",
      "#Z4=5,'o',4,1,0,0,[],1,0,0,3"},
+    {"output_actions", "#Z73=5,'Клапан',255,1,500,0,[],0,0,250",
+     R"([{"name": "\u041a\u043b\u0430\u043f\u0430\u043d", "physical_output": -1, "action": {"type": 1, )"
+     R"("duration": 0.5}, "turn_on_delay": 0.5, "blink_pulses_len": 0.0, )"
+     R"("lower_priority_actions_output_list": [], "timetable": {"checked": false, "weekday_register": 0, )"
+     R"("time": 0}, "blink_pulses_period": 0.25, "analog_value": 0, "id": 73}])",
+     "#Z73=5,'Клапан',255,1,500,0,[],0,0,250,0"},
     {"commands", "#Z5=9,'name',12,'cmd','a','b'",
      R"([{"name": "name", "objectid": 12, "cmd": "cmd", "rest": ["a", "b"], "id": 5}])",
      "#Z5=9,'name',12,'cmd','a','b'"},
@@ -57,6 +63,11 @@ const ObjectCase CASES[] = {
      R"([{"name": "s", "links": [], "timetable": {"checked": false, "weekday_register": 0, "time": 420}, )"
      R"("setting_register": 0, "loop_time": 0, "id": 9}])",
      "#Z9=11,'s',[],0,0,0,0"},
+    {"scenarios", "#Z75=11,'Выходные',[73],65,540",
+     R"([{"name": "\u0412\u044b\u0445\u043e\u0434\u043d\u044b\u0435", "links": [73], )"
+     R"("timetable": {"checked": true, "weekday_register": 65, "time": 540}, "setting_register": 0, )"
+     R"("loop_time": 0, "id": 75}])",
+     "#Z75=11,'Выходные',[73],65,540,0,0"},
     {"object_arrays", "#Z10=43,[1,2],3,4",
      R"([{"objects_links": [1, 2], "setting_register": 3, "rest": [4], "id": 10}])", "#Z10=43,[1,2],3,4"},
     {"pauses", "#Z11=45,5000", R"([{"time": 5000, "id": 11}])", "#Z11=45,5000"},
@@ -69,6 +80,9 @@ const ObjectCase CASES[] = {
     {"comparators", "#Z14=47,1,5,6,20,'r'",
      R"([{"type": 1, "left_object_id": 5, "right_object_id": 6, "right_const": 20, "rest": ["r"], "id": 14}])",
      "#Z14=47,1,5,6,20,'r'"},
+    {"comparators", "#Z74=47,2,70,71,18.5",
+     R"([{"type": 2, "left_object_id": 70, "right_object_id": 71, "right_const": 18.5, "id": 74}])",
+     "#Z74=47,2,70,71,18.5"},
     {"logic_expressions", "#Z15=48,1,[11,12]", R"([{"type": 1, "conditions": [11, 12], "id": 15}])",
      "#Z15=48,1,[11,12]"},
     {"sensor_readings", "#Z16=49,3,1", R"([{"obj_id": 3, "type": 1, "argument": 0, "id": 16}])",
@@ -179,6 +193,7 @@ const FailureCase READ_FAILURES[] = {
     {"", "#Z1=46,1,2,3", "argument 3 (statementElse) is missing"},
     // A comparator needs its constant.
     {"", "#Z1=47,1,5,6", "argument 3 (right_const) is missing"},
+    {"", "#Z74=47,2,70,71", "comparators object 74: argument 3 (right_const) is missing"},
     {"", "#Z1=48,1", "argument 1 (conditions) is missing"},
     {"", "#Z1=49,3", "argument 1 (type) is missing"},
     {"", "#Z1=50,1,2,3", "argument 3 (daysOfTheWeek) is missing"},
@@ -208,6 +223,8 @@ TEST(AutomationObjects, MissingOrUnusableKeysFail) {
                               "blink_pulses_len": 0, "lower_priority_actions_output_list": [],
                               "timetable": {"checked": false}, "id": 1}])",
        "key 'blink_pulses_period' is missing"},
+      {"output_actions", R"([{"name": "o", "physical_output": 1, "action": {"type": 1}, "id": 9}])",
+       "output_actions object 9: key 'turn_on_delay' is missing"},
       {"commands", R"([{"name": "c", "objectid": 1, "id": 1}])", "key 'cmd' is missing"},
       // Found by fuzzing: reading takes the object id for an integer, so writing cannot pass this one.
       {"commands", R"([{"name": "c", "objectid": 4.1e169, "cmd": "x", "id": 1}])",

@@ -40,6 +40,26 @@ std::string changed_object(const std::string& type_name, const char* changes) {
   return test::changed_object(VALID_OBJECTS, type_name, changes);
 }
 
+// Whole objects: a zone without its pza writes 0 in the pza list; a circuit of type 3 keeps its summer
+// threshold.
+const test::WriteCase WRITES[] = {
+    {"heating_modes",
+     R"([{"name": "Ночь", "heating_zones": [
+          {"heating_circuit": 40, "temperature_setting": 190, "adjusting_sensor": null, "pza": 0.5},
+          {"heating_circuit": 41, "temperature_setting": 200, "adjusting_sensor": 12}], "setting_register": 0,
+          "id": 50}])",
+     "#Z50=20,'Ночь',[40,41],[190,200],[0,12],0,[0.5,0],10,0,0,0"},
+    {"pumps", R"([{"name": "Pump", "physical_output": -1, "delay": 0.5, "id": 51}])",
+     "#Z51=17,'Pump',255,30000,0,0,0"},
+    {"heating_circuits",
+     R"([{"name": "Floor", "type": 3, "water_min_temperature": 20, "water_max_temperature": 45.5,
+          "air_temp_sensor_reserve": null, "water_temp_sensor": 7, "water_temp_sensor_reserve": null,
+          "hysteresis": 0.35, "control_devices": [51], "turn_off_delay": 0, "external_thermostat": null,
+          "heat_request": 1, "pza": 12, "antileg_mode_options": {"m": 0, "h": 3, "days": 7},
+          "winter_summer_switch": true, "summer_threshold": 18, "id": 52}])",
+     "#Z52=16,'Floor',3,2930,3185,0,0,7,0,4,[51],0,0,0,1,12,0,459520,2910,0,0,0,3230,100,10,0,0"},
+};
+
 TEST(HeatingObjects, WritingRules) {
   const test::ArgumentCase cases[] = {
       {"boiler_adapters", R"({"max_modulation_level": "<absent>"})", 3, "100"},
@@ -146,6 +166,7 @@ TEST(HeatingObjects, WritingRules) {
       {"boiler_cascades", R"({"hysteresis": 0.25})", 8, "2"},
   };
   for (const auto& row : cases) test::expect_argument(VALID_OBJECTS, row);
+  for (const auto& row : WRITES) test::expect_written(row);
 }
 
 // Values that the document keeps but a line cannot carry unchanged read back differently.
@@ -170,6 +191,7 @@ TEST(HeatingObjects, ReadingFailsNamingTheArgument) {
       {"", "#Z1=15,'t',1,2,null,100", "step_time"},
       {"", "#Z1=15,'t',1,2,100,100,'x'", "coefficient"},
       {"", "#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0", "pza"},
+      {"", "#Z9=16,'c',2,2980", "heating_circuits object 9: argument 3 (water_max_temperature) is missing"},
       {"", "#Z1=16,'c',[2],2980,3430,1,2,3,4,5,[],0,1000,0,0,0", "type"},
       {"", "#Z1=16,'c',2,'abc',3430,1,2,3,4,5,[],0,1000,0,0,0", "water_min_temperature"},
       {"", "#Z1=16,'c',1,2980,3430,'x',2,3,4,5,[],0,1000,0,0,0", "dhw_temp_sensor"},
@@ -233,6 +255,9 @@ TEST(HeatingObjects, WritingFailsNamingTheKey) {
       {"boiler_cascades", R"({"hysteresis": "x"})", "hysteresis"},
   };
   for (const auto& row : cases) test::expect_write_failure(VALID_OBJECTS, row);
+  // A whole document list rather than changes.
+  test::expect_write_failure({"boiler_cascades", R"([{"name": "c", "id": 2}])",
+                              "boiler_cascades object 2: key 'boiler_list' is missing"});
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ const ObjectCase CASES[] = {
      R"([{"name": "n", "type": 0, "label1": "a", "label2": "b", "setting_register": 1, "id_active": -1, )"
      R"("id_passive": 3, "position": 4, "rest": ["x", null], "id": 2}])",
      "#Z2=10,'n',0,'a','b',1,255,3,4,'x',null"},
+    {"web_elements", "#Z70=10,'Ворота',0,'Открыты','Закрыты',3,255,0",
+     R"([{"name": "\u0412\u043e\u0440\u043e\u0442\u0430", "type": 0, )"
+     R"("label1": "\u041e\u0442\u043a\u0440\u044b\u0442\u044b", )"
+     R"("label2": "\u0417\u0430\u043a\u0440\u044b\u0442\u044b", "setting_register": 3, "id_active": -1, )"
+     R"("id_passive": null, "position": 0, "id": 70}])",
+     "#Z70=10,'Ворота',0,'Открыты','Закрыты',3,255,0,0"},
     {"day_timetables",
      "#Z3=21,200,200,200,200,200,200,210,220,220,220,220,220,220,220,220,220,220,220,220,220,220,210,200,200",
      R"([{"temp24": [200, 200, 200, 200, 200, 200, 210, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, )"
@@ -43,6 +49,9 @@ const ObjectCase CASES[] = {
      R"([{"sm": 255, "sh": 255, "em": 255, "eh": 255, "temperature": 2950, "action_register": 3, "rest": ["x"], )"
      R"("id": 9}])",
      "#Z9=33,4294967295,2950,3,'x'"},
+    {"time_intervals", "#Z71=33,319751981,2900",
+     R"([{"sm": 45, "sh": 7, "em": 15, "eh": 19, "temperature": 2900, "action_register": 0, "id": 71}])",
+     "#Z71=33,319751981,2900,0"},
     {"interval_timetables", "#Z10=34",
      R"([{"time_intervals": [], "outside_default": 0, "setting_register": 0, "id": 10}])",
      "#Z10=34,[],2730,0"},
@@ -57,6 +66,10 @@ const ObjectCase CASES[] = {
      R"([{"serial": "S1", "name": "p", "recipient_address": 5, "circuit_id_in_main_panel": 16, "type": 1, )"
      R"("rest": [9], "id": 13}])",
      "#Z13=39,'S1','p',5,16,1,9"},
+    {"graph_panels", "#Z72=39,'0F0E','Зал',2,0,3",
+     R"([{"serial": "0F0E", "name": "\u0417\u0430\u043b", "recipient_address": 2, )"
+     R"("circuit_id_in_main_panel": null, "type": 3, "id": 72}])",
+     "#Z72=39,'0F0E','Зал',2,0,3"},
     {"ui_groups", "#Z15=42,'Группа',260,[1,2]",
      R"([{"name": "\u0413\u0440\u0443\u043f\u043f\u0430", "icon": 4, "items": [1, 2], "position": 0, "id": 15}])",
      "#Z15=42,'Группа',4,[1,2],0"},
@@ -140,6 +153,7 @@ const FailureCase READ_FAILURES[] = {
     {"", "#Z1=10,'e',0,'a','b','x',255,0",
      "argument 5 (id_active): setting register (argument 4) not an integer"},
     {"", "#Z1=33,1.5", "argument 0 (sm, sh, em, eh): not an integer"},
+    {"", "#Z71=33,1.5", "time_intervals object 71: argument 0 (sm, sh, em, eh): not an integer: 1.5"},
     {"", "#Z1=33,'6'", "argument 0 (sm, sh, em, eh): not an integer"},
     {"", "#Z1=39,'s','n'", "argument 2 (recipient_address) is missing"},
     {"", "#Z1=42,'g',1", "argument 2 (items) is missing"},
@@ -172,6 +186,8 @@ const FailureCase WRITE_FAILURES[] = {
     {"graph_panels",
      R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "id": 1}])",
      "key 'type' is missing"},
+    {"graph_panels", R"([{"serial": "s", "name": "n", "recipient_address": 1, "id": 8}])",
+     "graph_panels object 8: key 'circuit_id_in_main_panel' is missing"},
     {"ui_groups", R"([{"name": "g", "items": [], "id": 1}])", "key 'icon' is missing"},
     // Bytes that do not fit, or are not whole, would read back as other bytes or not at all.
     {"time_intervals",
