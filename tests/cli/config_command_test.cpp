@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "cli/run_cli.h"
+#include "core/text/cp1251.h"
 
 namespace velk::test {
 namespace {
@@ -45,6 +47,39 @@ TEST(ConfigCommand, WritePrintsWindows1251WithCrLf) {
             "#S208='\xF1\xE5\xF2\xFC','it\\'s',1\r\n#Z3=29,'\xCA\xEE\xF2\xB8\xEB'\r\n#S99=x\r\n#Z8197=*\r\n");
 }
 
+std::string test_data(const std::string& name) {
+  return read_whole_file(utf8_path(std::string(VELK_TEST_DATA) + "/" + name));
+}
+
+// Lines of several families (tests/data/config_several_types.txt, UTF-8 with CR LF), short ones included,
+// as the controller's file holds them (Windows-1251) and as an editor may save them (UTF-8, CR LF or LF).
+TEST(ConfigCommand, ReadPrintsTheDocumentOfSeveralTypes) {
+  const std::string lines = test_data("config_several_types.txt");
+  const std::string document = test_data("config_several_types.json");
+  std::string lf_lines = lines;
+  std::erase(lf_lines, '\r');
+  const CliResult results[] = {
+      run_cli({"config", "read"}, text::cp1251_encode(lines)),
+      run_cli({"config", "read", std::string(VELK_TEST_DATA) + "/config_several_types.txt"}),
+      run_cli({"config", "read"}, lf_lines),
+  };
+  for (const CliResult& result : results) {
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, document);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// Objects come back in registry order, each line complete, in Windows-1251 with CR LF
+// (tests/data/config_several_types_written.txt holds the same lines in UTF-8).
+TEST(ConfigCommand, WritePrintsTheLinesOfSeveralTypesInRegistryOrder) {
+  const CliResult result =
+      run_cli({"config", "write", std::string(VELK_TEST_DATA) + "/config_several_types.json"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, text::cp1251_encode(test_data("config_several_types_written.txt")));
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(ConfigCommand, ExampleConfigurationIsStableAfterOneWrite) {
   const CliResult read = run_cli({"config", "read", std::string(VELK_EXAMPLES) + "/config.txt"});
   ASSERT_EQ(read.exit_code, 0) << read.err;
@@ -70,8 +105,17 @@ TEST(ConfigCommand, FailuresPrintOneLineOnStandardErrorAndNothingElse) {
   } cases[] = {
       {{"config", "read"}, "#S36=1\n#Z5=2,'zone'\n", "line 2"},
       {{"config", "read"}, "#Z5=0,'A\n", "line 1"},
+      {{"config", "read"},
+       "#Z9=16,'c',2,2980\r\n",
+       "line 1 (#Z9=16,'c',2,2980): heating_circuits object 9: "
+       "argument 3 (water_max_temperature)"},
       {{"config", "read", "/nonexistent/velk.txt"}, "", "/nonexistent/velk.txt"},
       {{"config", "write"}, R"({"fobs": [{"id": 4}]})", "fobs object 4"},
+      // Nothing is printed of the objects before the one that fails.
+      {{"config", "write"},
+       R"({"relay_controls": [{"name": "r", "physical_output": 1, "id": 1}], )"
+       R"("boiler_cascades": [{"name": "c", "id": 2}], "counters": {}})",
+       "boiler_cascades object 2: key 'boiler_list'"},
       {{"config", "write"}, R"({"fobs": [{"name": "中", "id": 4}]})", "U+4E2D"},
       {{"config", "write"}, "{not json", "JSON"},
   };

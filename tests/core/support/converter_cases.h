@@ -11,14 +11,15 @@
 #include "core/support/object_round_trip.h"
 
 // The tables that test the object converters: whole lines read and written (ObjectCase in
-// object_round_trip.h), documents written (WriteCase), single arguments written from a valid object with
-// a change (ArgumentCase), and failures with what they must name (FailureCase).
+// object_round_trip.h), documents written (WriteCase), single keys read from a line (KeyReadCase), single
+// arguments written from a valid object with a change (ArgumentCase), and failures with what they must
+// name (FailureCase). Inputs are texts so that a table may build some of them from a shared part.
 namespace velk::test {
 
 // A document list of one type and the canonical lines written from it (joined by CR LF).
 struct WriteCase {
   const char* type_name;
-  const char* objects;
+  std::string objects;
   const char* written;
 };
 
@@ -49,9 +50,25 @@ inline std::string write_failure(const std::string& type_name, const std::string
 // A conversion that must fail, and a piece of text its failure must name.
 struct FailureCase {
   const char* type_name;  // for writing; unused for reading
-  const char* input;      // a line to read or a document list to write
+  std::string input;      // a line to read, a document list to write, or changes to a valid object
   const char* names;
 };
+
+// A line of one object and the page JSON that one key of the object reads as.
+struct KeyReadCase {
+  std::string line;
+  const char* key;
+  const char* value;
+};
+
+inline void expect_read_key(const KeyReadCase& row) {
+  const std::string objects = read_objects(row.line);
+  ASSERT_TRUE(objects.starts_with('[')) << row.line << "\n  read as: " << objects;
+  const Json list = text::read_json(objects);
+  ASSERT_EQ(list.size(), 1u) << row.line;
+  ASSERT_TRUE(list[0].contains(row.key)) << row.line << "\n  read as: " << objects;
+  EXPECT_EQ(text::to_page_json(list[0][row.key]), row.value) << row.line;
+}
 
 inline void expect_read_failure(const FailureCase& row) {
   const std::string failure = read_failure(row.input);
@@ -80,6 +97,11 @@ inline std::string changed_object(const ValidObjects& valid, const std::string& 
     }
   }
   return "[" + text::to_page_json(object) + "]";
+}
+
+// As expect_write_failure, the row's input being the changes to the type's valid object.
+inline void expect_write_failure(const ValidObjects& valid, const FailureCase& row) {
+  expect_write_failure({row.type_name, changed_object(valid, row.type_name, row.input.c_str()), row.names});
 }
 
 // A valid object with a change, and how the line writes one argument of it.

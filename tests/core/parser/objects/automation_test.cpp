@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "core/parser/conversion_error.h"
+#include "core/support/converter_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {
 namespace {
 
+using test::FailureCase;
 using test::ObjectCase;
-using test::read_objects;
-using test::write_objects;
+using test::WriteCase;
 
 const ObjectCase CASES[] = {
     // A line from before the blink period: the period reads as the integer 0, and an unchecked timetable is
@@ -39,6 +39,12 @@ const ObjectCase CASES[] = {
      R"("timetable": {"checked": true, "weekday_register": 1, "time": 0}, "blink_pulses_period": 0.0, )"
      R"("analog_value": 2.6, "id": 4}])",
      "#Z4=5,'o',4,1,0,0,[],1,0,0,3"},
+    {"output_actions", "#Z73=5,'Клапан',255,1,500,0,[],0,0,250",
+     R"([{"name": "\u041a\u043b\u0430\u043f\u0430\u043d", "physical_output": -1, "action": {"type": 1, )"
+     R"("duration": 0.5}, "turn_on_delay": 0.5, "blink_pulses_len": 0.0, )"
+     R"("lower_priority_actions_output_list": [], "timetable": {"checked": false, "weekday_register": 0, )"
+     R"("time": 0}, "blink_pulses_period": 0.25, "analog_value": 0, "id": 73}])",
+     "#Z73=5,'Клапан',255,1,500,0,[],0,0,250,0"},
     {"commands", "#Z5=9,'name',12,'cmd','a','b'",
      R"([{"name": "name", "objectid": 12, "cmd": "cmd", "rest": ["a", "b"], "id": 5}])",
      "#Z5=9,'name',12,'cmd','a','b'"},
@@ -57,6 +63,11 @@ const ObjectCase CASES[] = {
      R"([{"name": "s", "links": [], "timetable": {"checked": false, "weekday_register": 0, "time": 420}, )"
      R"("setting_register": 0, "loop_time": 0, "id": 9}])",
      "#Z9=11,'s',[],0,0,0,0"},
+    {"scenarios", "#Z75=11,'Выходные',[73],65,540",
+     R"([{"name": "\u0412\u044b\u0445\u043e\u0434\u043d\u044b\u0435", "links": [73], )"
+     R"("timetable": {"checked": true, "weekday_register": 65, "time": 540}, "setting_register": 0, )"
+     R"("loop_time": 0, "id": 75}])",
+     "#Z75=11,'Выходные',[73],65,540,0,0"},
     {"object_arrays", "#Z10=43,[1,2],3,4",
      R"([{"objects_links": [1, 2], "setting_register": 3, "rest": [4], "id": 10}])", "#Z10=43,[1,2],3,4"},
     {"pauses", "#Z11=45,5000", R"([{"time": 5000, "id": 11}])", "#Z11=45,5000"},
@@ -69,6 +80,9 @@ const ObjectCase CASES[] = {
     {"comparators", "#Z14=47,1,5,6,20,'r'",
      R"([{"type": 1, "left_object_id": 5, "right_object_id": 6, "right_const": 20, "rest": ["r"], "id": 14}])",
      "#Z14=47,1,5,6,20,'r'"},
+    {"comparators", "#Z74=47,2,70,71,18.5",
+     R"([{"type": 2, "left_object_id": 70, "right_object_id": 71, "right_const": 18.5, "id": 74}])",
+     "#Z74=47,2,70,71,18.5"},
     {"logic_expressions", "#Z15=48,1,[11,12]", R"([{"type": 1, "conditions": [11, 12], "id": 15}])",
      "#Z15=48,1,[11,12]"},
     {"sensor_readings", "#Z16=49,3,1", R"([{"obj_id": 3, "type": 1, "argument": 0, "id": 16}])",
@@ -96,122 +110,138 @@ std::string output_action_with(const std::string& action, const std::string& tim
 // The fixed kinds write their own codes; a timed action stays clear of those codes so that it reads back
 // as a timed action.
 TEST(AutomationObjects, OutputActionTimeArgument) {
-  const std::pair<const char*, const char*> cases[] = {
-      {R"({"type": 0, "duration": 9})", "0"},
-      {R"({"type": 1})", "1"},
-      {R"({"type": 3})", "4294967295"},
-      {R"({"type": 2, "duration": 2.5})", "2500"},
-      {R"({"type": 2, "duration": "0.25"})", "250"},
-      {R"({"type": 2, "duration": 0.003})", "3"},
-      {R"({"type": 2, "duration": 0.001})", "2"},
-      {R"({"type": 2, "duration": 0.0004})", "2"},
-      {R"({"type": 2, "duration": -3})", "2"},
-      {R"({"type": 2, "duration": 4294967.295})", "4294967294"},
-      {R"({"type": 2, "duration": 1e10})", "4294967294"},
-      {R"({"type": 2, "duration": 4294967.294})", "4294967294"},
-      {R"({"type": 7, "duration": 0.1})", "100"},
+  const auto unchecked = [](const char* action) {
+    return output_action_with(action, R"({"checked": false})");
   };
-  const std::string unchecked = R"({"checked": false})";
-  for (const auto& [action, argument] : cases) {
-    const std::string written = write_objects("output_actions", output_action_with(action, unchecked));
-    EXPECT_EQ(written, std::string("#Z1=5,'o',1,") + argument + ",0,0,[],0,0,0,0") << action;
-  }
+  const WriteCase cases[] = {
+      {"output_actions", unchecked(R"({"type": 0, "duration": 9})"), "#Z1=5,'o',1,0,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 1})"), "#Z1=5,'o',1,1,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 3})"), "#Z1=5,'o',1,4294967295,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": 2.5})"), "#Z1=5,'o',1,2500,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": "0.25"})"), "#Z1=5,'o',1,250,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": 0.003})"), "#Z1=5,'o',1,3,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": 0.001})"), "#Z1=5,'o',1,2,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": 0.0004})"), "#Z1=5,'o',1,2,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": -3})"), "#Z1=5,'o',1,2,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": 4294967.295})"),
+       "#Z1=5,'o',1,4294967294,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": 1e10})"),
+       "#Z1=5,'o',1,4294967294,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 2, "duration": 4294967.294})"),
+       "#Z1=5,'o',1,4294967294,0,0,[],0,0,0,0"},
+      {"output_actions", unchecked(R"({"type": 7, "duration": 0.1})"), "#Z1=5,'o',1,100,0,0,[],0,0,0,0"},
+  };
+  for (const auto& row : cases) test::expect_written(row);
 }
 
 TEST(AutomationObjects, OutputActionTimetableArguments) {
-  const std::pair<const char*, const char*> cases[] = {
-      {R"({"checked": false, "weekday_register": 127, "time": 600})", "0,0"},
-      {R"({"checked": 0})", "0,0"},
-      {R"({"checked": ""})", "0,0"},
-      {R"({"checked": true, "weekday_register": 127, "time": 600})", "127,600"},
-      {R"({"checked": "yes", "weekday_register": "3", "time": 60.9})", "3,60"},
-      {R"({"checked": [0], "weekday_register": 1, "time": 2})", "1,2"},
-      {R"({"checked": true, "weekday_register": 0, "time": 600})", "0,0"},
+  const auto switched = [](const char* timetable) { return output_action_with(R"({"type": 1})", timetable); };
+  const WriteCase cases[] = {
+      {"output_actions", switched(R"({"checked": false, "weekday_register": 127, "time": 600})"),
+       "#Z1=5,'o',1,1,0,0,[],0,0,0,0"},
+      {"output_actions", switched(R"({"checked": 0})"), "#Z1=5,'o',1,1,0,0,[],0,0,0,0"},
+      {"output_actions", switched(R"({"checked": ""})"), "#Z1=5,'o',1,1,0,0,[],0,0,0,0"},
+      {"output_actions", switched(R"({"checked": true, "weekday_register": 127, "time": 600})"),
+       "#Z1=5,'o',1,1,0,0,[],127,600,0,0"},
+      {"output_actions", switched(R"({"checked": "yes", "weekday_register": "3", "time": 60.9})"),
+       "#Z1=5,'o',1,1,0,0,[],3,60,0,0"},
+      {"output_actions", switched(R"({"checked": [0], "weekday_register": 1, "time": 2})"),
+       "#Z1=5,'o',1,1,0,0,[],1,2,0,0"},
+      {"output_actions", switched(R"({"checked": true, "weekday_register": 0, "time": 600})"),
+       "#Z1=5,'o',1,1,0,0,[],0,0,0,0"},
   };
-  for (const auto& [timetable, arguments] : cases) {
-    const std::string written =
-        write_objects("output_actions", output_action_with(R"({"type": 1})", timetable));
-    EXPECT_EQ(written, std::string("#Z1=5,'o',1,1,0,0,[],") + arguments + ",0,0") << timetable;
-  }
+  for (const auto& row : cases) test::expect_written(row);
 }
+
+const WriteCase WRITES[] = {
+    {"scenarios", R"([{"name": "s", "links": [], "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
+    {"scenarios", R"([{"name": "s", "links": [], "timetable": null, "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
+    // Checked without weekdays: the line keeps the switch in the weekdays, so it is written unchecked.
+    {"scenarios", R"([{"name": "s", "links": [], "timetable": {"checked": 1, "time": 30}, "id": 1}])",
+     "#Z1=11,'s',[],0,0,0,0"},
+    {"scenarios",
+     R"([{"name": "s", "links": [], "timetable": {"weekday_register": 5, "time": 30}, "id": 1}])",
+     "#Z1=11,'s',[],0,0,0,0"},
+    {"comparators",
+     R"([{"type": 1, "left_object_id": 5, "right_object_id": "7", "right_const": 0, "id": 1}])",
+     "#Z1=47,1,5,7,0"},
+    {"comparators", R"([{"type": 1, "left_object_id": 5, "right_const": 0, "id": 1}])", "#Z1=47,1,5,0,0"},
+    {"sensor_readings", R"([{"obj_id": 3, "type": 1, "argument": null, "id": 1}])", "#Z1=49,3,1,0"},
+    {"sensor_readings", R"([{"obj_id": 3, "type": 1, "argument": 2.7, "id": 1}])", "#Z1=49,3,1,2"},
+    {"stop_scenarios", R"([{"type": 1, "return_id": 0, "id": 1}])", "#Z1=56,1,0"},
+    {"stop_scenarios", R"([{"type": 1, "id": 1}])", "#Z1=56,1,0"},
+    // The object id is written as reading takes it: a text would read back as a number.
+    {"commands", R"([{"name": "c", "objectid": "12", "cmd": "x", "id": 1}])", "#Z1=9,'c',12,'x'"},
+};
 
 TEST(AutomationObjects, OptionalKeysAndReferences) {
-  struct Case {
-    const char* type_name;
-    const char* objects;
-    const char* written;
-  };
-  const Case cases[] = {
-      {"scenarios", R"([{"name": "s", "links": [], "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
-      {"scenarios", R"([{"name": "s", "links": [], "timetable": null, "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
-      // Checked without weekdays: the line keeps the switch in the weekdays, so it is written unchecked.
-      {"scenarios", R"([{"name": "s", "links": [], "timetable": {"checked": 1, "time": 30}, "id": 1}])",
-       "#Z1=11,'s',[],0,0,0,0"},
-      {"scenarios",
-       R"([{"name": "s", "links": [], "timetable": {"weekday_register": 5, "time": 30}, "id": 1}])",
-       "#Z1=11,'s',[],0,0,0,0"},
-      {"comparators",
-       R"([{"type": 1, "left_object_id": 5, "right_object_id": "7", "right_const": 0, "id": 1}])",
-       "#Z1=47,1,5,7,0"},
-      {"comparators", R"([{"type": 1, "left_object_id": 5, "right_const": 0, "id": 1}])", "#Z1=47,1,5,0,0"},
-      {"sensor_readings", R"([{"obj_id": 3, "type": 1, "argument": null, "id": 1}])", "#Z1=49,3,1,0"},
-      {"sensor_readings", R"([{"obj_id": 3, "type": 1, "argument": 2.7, "id": 1}])", "#Z1=49,3,1,2"},
-      {"stop_scenarios", R"([{"type": 1, "return_id": 0, "id": 1}])", "#Z1=56,1,0"},
-      {"stop_scenarios", R"([{"type": 1, "id": 1}])", "#Z1=56,1,0"},
-      // The object id is written as reading takes it: a text would read back as a number.
-      {"commands", R"([{"name": "c", "objectid": "12", "cmd": "x", "id": 1}])", "#Z1=9,'c',12,'x'"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(write_objects(c.type_name, c.objects), c.written) << c.objects;
+  for (const auto& row : WRITES) test::expect_written(row);
 }
 
-TEST(AutomationObjects, ShortListsAndUnusableArgumentsFail) {
-  for (const char* line :
-       {"#Z1=5,'o',1,0,0,0,[],0", "#Z1=5,'o',1,'x',0,0,[],0,0", "#Z1=5,'o',1,0,0,0,[],0,null",
-        "#Z1=5,'o',1,0,0,0,[],0,0,null", "#Z1=9,'c',1", "#Z1=9,'c',[1],'x'", "#Z1=9,'c','x','y'",
-        "#Z1=11,'s'", "#Z1=11,'s',[],'x'", "#Z1=43,[1]", "#Z1=45", "#Z1=46,1,2,3", "#Z1=47,1,5,6", "#Z1=48,1",
-        "#Z1=49,3", "#Z1=50,1,2,3", "#Z1=56"}) {
-    EXPECT_THROW(read_objects(line), ConversionError) << line;
-  }
-}
+const FailureCase READ_FAILURES[] = {
+    {"", "#Z1=5,'o',1,0,0,0,[],0", "argument 7 (timetable time) is missing"},
+    {"", "#Z1=5,'o',1,'x',0,0,[],0,0", "argument 2 (action): not an integer"},
+    {"", "#Z1=5,'o',1,0,0,0,[],0,null", "argument 7 (timetable time): not an integer"},
+    {"", "#Z1=5,'o',1,0,0,0,[],0,0,null", "argument 8 (blink_pulses_period): not an integer"},
+    {"", "#Z1=9,'c',1", "argument 2 (cmd) is missing"},
+    {"", "#Z1=9,'c',[1],'x'", "argument 1 (objectid): not an integer"},
+    {"", "#Z1=9,'c','x','y'", "argument 1 (objectid): not an integer"},
+    {"", "#Z1=11,'s'", "argument 1 (links) is missing"},
+    {"", "#Z1=11,'s',[],'x'", "argument 2 (timetable): not a number"},
+    {"", "#Z1=43,[1]", "argument 1 (setting_register) is missing"},
+    {"", "#Z1=45", "argument 0 (time) is missing"},
+    {"", "#Z1=46,1,2,3", "argument 3 (statementElse) is missing"},
+    // A comparator needs its constant.
+    {"", "#Z1=47,1,5,6", "argument 3 (right_const) is missing"},
+    {"", "#Z74=47,2,70,71", "comparators object 74: argument 3 (right_const) is missing"},
+    {"", "#Z1=48,1", "argument 1 (conditions) is missing"},
+    {"", "#Z1=49,3", "argument 1 (type) is missing"},
+    {"", "#Z1=50,1,2,3", "argument 3 (daysOfTheWeek) is missing"},
+    {"", "#Z1=56", "argument 0 (type) is missing"},
+};
 
-TEST(AutomationObjects, FailuresNameTheArgument) {
-  try {
-    read_objects("#Z1=47,1,5,6");
-    FAIL() << "a comparator needs its constant";
-  } catch (const ConversionError& e) {
-    EXPECT_NE(std::string(e.what()).find("argument 3 (right_const)"), std::string::npos) << e.what();
-  }
+TEST(AutomationObjects, ShortListsAndUnusableArgumentsFailNamingTheArgument) {
+  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
 }
 
 TEST(AutomationObjects, MissingOrUnusableKeysFail) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"output_actions", output_action_with(R"({"duration": 1})", R"({"checked": false})")},
-      {"output_actions", output_action_with(R"({"type": 2})", R"({"checked": false})")},
-      {"output_actions", output_action_with(R"(2)", R"({"checked": false})")},
-      {"output_actions", output_action_with(R"({"type": 1})", R"({"weekday_register": 1, "time": 1})")},
-      {"output_actions", output_action_with(R"({"type": 1})", R"({"checked": true, "weekday_register": 1})")},
+  const FailureCase cases[] = {
+      {"output_actions", output_action_with(R"({"duration": 1})", R"({"checked": false})"),
+       "key 'action': key 'type' is missing"},
+      {"output_actions", output_action_with(R"({"type": 2})", R"({"checked": false})"),
+       "key 'action': key 'duration' is missing"},
+      {"output_actions", output_action_with(R"(2)", R"({"checked": false})"), "key 'action': not a map"},
+      {"output_actions", output_action_with(R"({"type": 1})", R"({"weekday_register": 1, "time": 1})"),
+       "key 'timetable': key 'checked' is missing"},
+      {"output_actions", output_action_with(R"({"type": 1})", R"({"checked": true, "weekday_register": 1})"),
+       "key 'timetable': key 'time' is missing"},
       {"output_actions",
-       output_action_with(R"({"type": 1})", R"({"checked": true, "weekday_register": "x", "time": 1})")},
-      {"output_actions", output_action_with(R"({"type": 1})", R"(null)")},
+       output_action_with(R"({"type": 1})", R"({"checked": true, "weekday_register": "x", "time": 1})"),
+       "key 'timetable': not an integer"},
+      {"output_actions", output_action_with(R"({"type": 1})", R"(null)"), "key 'timetable': not a map"},
       {"output_actions", R"([{"name": "o", "physical_output": 1, "action": {"type": 1}, "turn_on_delay": 0,
                               "blink_pulses_len": 0, "lower_priority_actions_output_list": [],
-                              "timetable": {"checked": false}, "id": 1}])"},
-      {"commands", R"([{"name": "c", "objectid": 1, "id": 1}])"},
+                              "timetable": {"checked": false}, "id": 1}])",
+       "key 'blink_pulses_period' is missing"},
+      {"output_actions", R"([{"name": "o", "physical_output": 1, "action": {"type": 1}, "id": 9}])",
+       "output_actions object 9: key 'turn_on_delay' is missing"},
+      {"commands", R"([{"name": "c", "objectid": 1, "id": 1}])", "key 'cmd' is missing"},
       // Found by fuzzing: reading takes the object id for an integer, so writing cannot pass this one.
-      {"commands", R"([{"name": "c", "objectid": 4.1e169, "cmd": "x", "id": 1}])"},
+      {"commands", R"([{"name": "c", "objectid": 4.1e169, "cmd": "x", "id": 1}])",
+       "key 'objectid': not an integer"},
       {"scenarios",
-       R"([{"name": "s", "links": [], "timetable": {"checked": true, "weekday_register": "x"}, "id": 1}])"},
-      {"scenarios", R"([{"name": "s", "id": 1}])"},
-      {"scenarios", R"([{"name": "s", "links": [], "timetable": 5, "id": 1}])"},
+       R"([{"name": "s", "links": [], "timetable": {"checked": true, "weekday_register": "x"}, "id": 1}])",
+       "key 'timetable': weekday_register: not a number"},
+      {"scenarios", R"([{"name": "s", "id": 1}])", "key 'links' is missing"},
+      {"scenarios", R"([{"name": "s", "links": [], "timetable": 5, "id": 1}])", "key 'timetable': not a map"},
       {"comparators",
-       R"([{"type": 1, "left_object_id": 5, "right_object_id": "x", "right_const": 0, "id": 1}])"},
-      {"comparators", R"([{"type": 1, "left_object_id": 5, "id": 1}])"},
-      {"pauses", R"([{"id": 1}])"},
-      {"stop_scenarios", R"([{"return_id": 1, "id": 1}])"},
+       R"([{"type": 1, "left_object_id": 5, "right_object_id": "x", "right_const": 0, "id": 1}])",
+       "key 'right_object_id': not an integer"},
+      {"comparators", R"([{"type": 1, "left_object_id": 5, "id": 1}])", "key 'right_const' is missing"},
+      {"pauses", R"([{"id": 1}])", "key 'time' is missing"},
+      {"stop_scenarios", R"([{"return_id": 1, "id": 1}])", "key 'type' is missing"},
   };
-  for (const auto& [type_name, objects] : cases) {
-    EXPECT_THROW(write_objects(type_name, objects), ConversionError) << objects;
-  }
+  for (const auto& row : cases) test::expect_write_failure(row);
 }
 
 }  // namespace

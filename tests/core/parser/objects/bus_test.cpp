@@ -37,6 +37,9 @@ const ObjectCase CASES[] = {
     {"calibration_tables", "#Z36=36,[4464,65535],[7,8],[1,65535]",
      R"([{"table": [{"value": 7, "voltage": 70000}, {"value": 8, "voltage": 4294967295}], "id": 36}])",
      "#Z36=36,[4464,65535],[7,8],[1,65535]"},
+    {"calibration_tables", "#Z52=36,[4464,10],[5,6]",
+     R"([{"table": [{"value": 5, "voltage": 4464}, {"value": 6, "voltage": 10}], "id": 52}])",
+     "#Z52=36,[4464,10],[5,6],[0,0]"},
 
     {"digital_duts", "#Z37=37,'D1','Бак 2',3,0,[1],120000,16",
      R"([{"serial": "D1", "name": "\u0411\u0430\u043a 2", "type": 3, "setting_register": 0, )"
@@ -58,6 +61,11 @@ const ObjectCase CASES[] = {
      R"("rol_connection_lost": [1], "related_radiomodule_id": 22, "calibration": 0, "egts": 1, "common_with": [39], )"
      R"("config": 5, "rest": ["r"], "id": 40}])",
      "#Z40=38,'R2',1,'N',4,60000,[1],22,0,1,[39],5,'r'"},
+    {"radio_duts", "#Z54=38,'RD',1,'d',0,0,[],53,52",
+     R"([{"serial": "RD", "type": 1, "name": "d", "setting_register": 0, "no_connection_timeout": 0.0, )"
+     R"("rol_connection_lost": [], "related_radiomodule_id": 53, "calibration": 52, "egts": 0, )"
+     R"("common_with": [], "config": 0, "id": 54}])",
+     "#Z54=38,'RD',1,'d',0,0,[],53,52,0,[],0"},
 
     // Nothing is scaled: period and disconnect time stay in the text's units.
     {"modbus_devices", "#Z41=51,1,'Счётчик',1000,5000,[1],[2],0,[42,43]",
@@ -100,6 +108,8 @@ const WriteCase WRITES[] = {
                     {"value": 4, "voltage": -1}], "position": 3, "id": 1}])",
      "#Z1=36,[4464,2,4,65535],[1,'a',null,4],[1,0,0,65535]"},
     {"calibration_tables", R"([{"table": [], "id": 2}])", "#Z2=36,[],[],[]"},
+    {"calibration_tables", R"([{"table": [{"value": 5, "voltage": 70000}], "id": 52}])",
+     "#Z52=36,[4464],[5],[1]"},
     {"digital_duts",
      R"([{"serial": "s", "name": "n", "type": 1, "setting_register": 0, "rol_connection_lost": [],
           "no_connection_timeout": 0.25, "calibration": 3, "id": 1}])",
@@ -108,6 +118,10 @@ const WriteCase WRITES[] = {
      R"([{"serial": "s", "type": 1, "name": "n", "setting_register": 0, "no_connection_timeout": 1,
           "rol_connection_lost": [], "related_radiomodule_id": 7, "calibration": 3, "id": 1}])",
      "#Z1=38,'s',1,'n',0,60000,[],7,3,0,[],0"},
+    {"radio_duts",
+     R"([{"serial": "RD", "type": 1, "name": "d", "setting_register": 0, "no_connection_timeout": 0.0,
+          "rol_connection_lost": [], "related_radiomodule_id": 53, "calibration": 52, "id": 54}])",
+     "#Z54=38,'RD',1,'d',0,0,[],53,52,0,[],0"},
 };
 
 TEST(BusObjects, WritingRules) {
@@ -137,6 +151,8 @@ const FailureCase WRITE_FAILURES[] = {
     {"calibration_tables", R"([{"id": 1}])", "key 'table' is missing"},
     {"calibration_tables", R"([{"table": {"value": 1, "voltage": 2}, "id": 1}])", "key 'table': not a list"},
     {"calibration_tables", R"([{"table": [{"value": 1}], "id": 1}])", "without 'voltage'"},
+    {"calibration_tables", R"([{"table": [{"value": 1}], "id": 2}])",
+     "calibration_tables object 2: key 'table': calibration point without 'voltage'"},
     {"calibration_tables", R"([{"table": [{"voltage": 1}], "id": 1}])", "without 'value'"},
     {"calibration_tables", R"([{"table": [{"value": 1, "voltage": "5"}], "id": 1}])",
      "calibration voltage is not a number"},

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "core/support/converter_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {
 namespace {
 
 using test::ObjectCase;
-using test::read_objects;
 
 // Each row: a line as a technician may have typed it (short lines use the defaults, long ones carry
 // arguments of a newer controller), the objects it reads as, and the line written back from them.
@@ -39,6 +39,14 @@ const ObjectCase CASES[] = {
      R"("rol_connection_lost": [], "rol_boiler_failure": [], "slot": 0, "position": 0, )"
      R"("rol_connection_found": [], "rol_boiler_restore": [], "id": 4}])",
      "#Z4=6,'0000','D',0,100,0,255,[],[],0,0,[],[]"},
+    // A model index given as a text.
+    {"boiler_adapters", "#Z32=6,'0002','Котёл',1,80,3,'36'",
+     R"([{"isManual": false, "serial": {"builtIn": true, "value": "0002"}, )"
+     R"("name": "\u041a\u043e\u0442\u0451\u043b", "type": 1, "max_modulation_level": 80, )"
+     R"("logged_parameter_register": 3, "boiler_model": "zota-solid", "rol_connection_lost": [], )"
+     R"("rol_boiler_failure": [], "slot": 0, "position": 0, "rol_connection_found": [], )"
+     R"("rol_boiler_restore": [], "id": 32}])",
+     "#Z32=6,'0002','Котёл',1,80,3,36,[],[],0,0,[],[]"},
 
     // Bit 3 of a relay's register is read as the text has it and written as a copy of bit 0.
     {"relay_controls", "#Z5=14,'Реле',255",
@@ -51,6 +59,9 @@ const ObjectCase CASES[] = {
      R"([{"name": "R", "physical_output": 4, "setting_register": 8, "id": 7}])", "#Z7=14,'R',4,0"},
     {"relay_controls", "#Z8=14,'R',4,13",
      R"([{"name": "R", "physical_output": 4, "setting_register": 13, "id": 8}])", "#Z8=14,'R',4,13"},
+    {"relay_controls", "#Z33=14,'Реле',6,3",
+     R"([{"name": "\u0420\u0435\u043b\u0435", "physical_output": 6, "setting_register": 3, "id": 33}])",
+     "#Z33=14,'Реле',6,11"},
 
     {"threeway_taps", "#Z9=15,'Кран',1,2,'1500',60000",
      R"([{"name": "\u041a\u0440\u0430\u043d", "physical_output1": 1, "physical_output2": 2, "step_time": 1.5, )"
@@ -65,6 +76,12 @@ const ObjectCase CASES[] = {
      R"([{"name": "T", "physical_output1": 1, "physical_output2": 2, "step_time": 0.1, "closing_time": 2.0, )"
      R"("coefficient": 0.005, "setting_register": 2, "step_period": 2.5, "id": 11}])",
      "#Z11=15,'T',1,2,100,2000,5,2,2500"},
+    // A step time given as a text; the register and step period take their defaults.
+    {"threeway_taps", "#Z31=15,'Кран котла',7,8,'2000',45000,1500",
+     R"([{"name": "\u041a\u0440\u0430\u043d \u043a\u043e\u0442\u043b\u0430", "physical_output1": 7, )"
+     R"("physical_output2": 8, "step_time": 2.0, "closing_time": 45.0, "coefficient": 1.5, )"
+     R"("setting_register": 0, "step_period": 10.0, "id": 31}])",
+     "#Z31=15,'Кран котла',7,8,2000,45000,1500,0,10000"},
 
     {"heating_circuits",
      "#Z12=16,'Радиаторы',2,2981,3430,5,6,7,0,'5',[1,2],3,60000,0,1,25,4,459294,2930,3,8,2,3130,125,15,10,20,"
@@ -163,17 +180,11 @@ TEST(HeatingObjects, ReadAndWriteBack) {
   for (const auto& row : CASES) test::expect_round_trip(row);
 }
 
-// Single arguments whose reading has a rule of its own: {line, key, page JSON of the value}.
-struct ReadCase {
-  std::string line;
-  const char* key;
-  const char* value;
-};
-
+// Single arguments whose reading has a rule of its own.
 TEST(HeatingObjects, ReadingRules) {
   // A heating circuit of type 2 up to its pza argument.
   const std::string circuit = "#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,";
-  const ReadCase cases[] = {
+  const test::KeyReadCase cases[] = {
       {circuit + "0", "pza", "0"},
       {circuit + "1", "pza", "0.1"},
       {circuit + "12", "pza", "1.2"},
@@ -193,10 +204,7 @@ TEST(HeatingObjects, ReadingRules) {
       {"#Z1=6,'0002 ','a',0,100,0,0", "serial", R"({"builtIn": false, "value": "0002 "})"},
       {"#Z1=6,'0002','a',0,100,0,-1", "boiler_model", R"("")"},
   };
-  for (const auto& row : cases) {
-    const Json objects = text::read_json(read_objects(row.line));
-    EXPECT_EQ(text::to_page_json(objects.at(0).at(row.key)), row.value) << row.line;
-  }
+  for (const auto& row : cases) test::expect_read_key(row);
 }
 
 }  // namespace

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <tuple>
-#include <utility>
-#include <variant>
 
-#include "core/parser/arguments.h"
-#include "core/parser/config_line.h"
-#include "core/parser/conversion_error.h"
 #include "core/support/converter_cases.h"
 
 namespace velk::parser {
 namespace {
 
-using test::read_objects;
 using test::write_objects;
 
 // One object per type that its writer accepts; each case changes some keys of it.
@@ -47,6 +39,26 @@ const test::ValidObjects VALID_OBJECTS = {
 std::string changed_object(const std::string& type_name, const char* changes) {
   return test::changed_object(VALID_OBJECTS, type_name, changes);
 }
+
+// Whole objects: a zone without its pza writes 0 in the pza list; a circuit of type 3 keeps its summer
+// threshold.
+const test::WriteCase WRITES[] = {
+    {"heating_modes",
+     R"([{"name": "Ночь", "heating_zones": [
+          {"heating_circuit": 40, "temperature_setting": 190, "adjusting_sensor": null, "pza": 0.5},
+          {"heating_circuit": 41, "temperature_setting": 200, "adjusting_sensor": 12}], "setting_register": 0,
+          "id": 50}])",
+     "#Z50=20,'Ночь',[40,41],[190,200],[0,12],0,[0.5,0],10,0,0,0"},
+    {"pumps", R"([{"name": "Pump", "physical_output": -1, "delay": 0.5, "id": 51}])",
+     "#Z51=17,'Pump',255,30000,0,0,0"},
+    {"heating_circuits",
+     R"([{"name": "Floor", "type": 3, "water_min_temperature": 20, "water_max_temperature": 45.5,
+          "air_temp_sensor_reserve": null, "water_temp_sensor": 7, "water_temp_sensor_reserve": null,
+          "hysteresis": 0.35, "control_devices": [51], "turn_off_delay": 0, "external_thermostat": null,
+          "heat_request": 1, "pza": 12, "antileg_mode_options": {"m": 0, "h": 3, "days": 7},
+          "winter_summer_switch": true, "summer_threshold": 18, "id": 52}])",
+     "#Z52=16,'Floor',3,2930,3185,0,0,7,0,4,[51],0,0,0,1,12,0,459520,2910,0,0,0,3230,100,10,0,0"},
+};
 
 TEST(HeatingObjects, WritingRules) {
   const test::ArgumentCase cases[] = {
@@ -154,67 +166,53 @@ TEST(HeatingObjects, WritingRules) {
       {"boiler_cascades", R"({"hysteresis": 0.25})", 8, "2"},
   };
   for (const auto& row : cases) test::expect_argument(VALID_OBJECTS, row);
+  for (const auto& row : WRITES) test::expect_written(row);
 }
 
 // Values that the document keeps but a line cannot carry unchanged read back differently.
 TEST(HeatingObjects, PzaAboveTenIsWrittenWholeAndReadAsTenths) {
-  for (const auto& [pza, read_back] : {std::pair{"12", "1.2"}, {"10.5", "1.0"}, {"150", "150"}}) {
-    const std::string line =
-        write_objects("heating_circuits",
-                      changed_object("heating_circuits", (R"({"pza": )" + std::string(pza) + "}").c_str()));
-    EXPECT_EQ(text::to_page_json(text::read_json(read_objects(line)).at(0).at("pza")), read_back) << line;
-  }
-}
-
-std::string failure_of_reading(const std::string& line) {
-  try {
-    read_objects(line);
-  } catch (const ConversionError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
-
-std::string failure_of_writing(const std::string& type_name, const char* changes) {
-  try {
-    write_objects(type_name, changed_object(type_name, changes));
-  } catch (const ConversionError& e) {
-    return e.what();
-  }
-  return "no failure";
+  const auto written_with_pza = [](const char* changes) {
+    return write_objects("heating_circuits", changed_object("heating_circuits", changes));
+  };
+  const test::KeyReadCase cases[] = {
+      {written_with_pza(R"({"pza": 12})"), "pza", "1.2"},
+      {written_with_pza(R"({"pza": 10.5})"), "pza", "1.0"},
+      {written_with_pza(R"({"pza": 150})"), "pza", "150"},
+  };
+  for (const auto& row : cases) test::expect_read_key(row);
 }
 
 TEST(HeatingObjects, ReadingFailsNamingTheArgument) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"#Z1=6,'0001','n',1,90,0", "boiler_model"},
-      {"#Z1=6,'0001','n','x',90,0,1", "type"},
-      {"#Z1=14,'r'", "physical_output"},
-      {"#Z1=15,'t',1,2,100", "closing_time"},
-      {"#Z1=15,'t',1,2,null,100", "step_time"},
-      {"#Z1=15,'t',1,2,100,100,'x'", "coefficient"},
-      {"#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0", "pza"},
-      {"#Z1=16,'c',[2],2980,3430,1,2,3,4,5,[],0,1000,0,0,0", "type"},
-      {"#Z1=16,'c',2,'abc',3430,1,2,3,4,5,[],0,1000,0,0,0", "water_min_temperature"},
-      {"#Z1=16,'c',1,2980,3430,'x',2,3,4,5,[],0,1000,0,0,0", "dhw_temp_sensor"},
-      {"#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,0,0,'x'", "antileg_mode_options"},
-      {"#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,0,0,0,'x'", "summer_threshold"},
-      {"#Z1=17,'p',1", "delay"},
-      {"#Z1=17,'p',1,[1]", "delay"},
-      {"#Z1=20,'m',5,[1],[0],0", "heating_circuit"},
-      {"#Z1=20,'m',[1],[1],[0]", "setting_register"},
-      {"#Z1=20,'m',[1],[1],[0],0,'x'", "pza"},
-      {"#Z1=26,'g',0,24,1,60", "boiler_list"},
-      {"#Z1=40,'c',[1],24,30,40,0,1", "lead_boiler_switch_delay"},
+  const test::FailureCase cases[] = {
+      {"", "#Z1=6,'0001','n',1,90,0", "boiler_model"},
+      {"", "#Z1=6,'0001','n','x',90,0,1", "type"},
+      {"", "#Z1=14,'r'", "physical_output"},
+      {"", "#Z1=15,'t',1,2,100", "closing_time"},
+      {"", "#Z1=15,'t',1,2,null,100", "step_time"},
+      {"", "#Z1=15,'t',1,2,100,100,'x'", "coefficient"},
+      {"", "#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0", "pza"},
+      {"", "#Z9=16,'c',2,2980", "heating_circuits object 9: argument 3 (water_max_temperature) is missing"},
+      {"", "#Z1=16,'c',[2],2980,3430,1,2,3,4,5,[],0,1000,0,0,0", "type"},
+      {"", "#Z1=16,'c',2,'abc',3430,1,2,3,4,5,[],0,1000,0,0,0", "water_min_temperature"},
+      {"", "#Z1=16,'c',1,2980,3430,'x',2,3,4,5,[],0,1000,0,0,0", "dhw_temp_sensor"},
+      {"", "#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,0,0,'x'", "antileg_mode_options"},
+      {"", "#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,0,0,0,'x'", "summer_threshold"},
+      {"", "#Z1=17,'p',1", "delay"},
+      {"", "#Z1=17,'p',1,[1]", "delay"},
+      {"", "#Z1=20,'m',5,[1],[0],0", "heating_circuit"},
+      {"", "#Z1=20,'m',[1],[1],[0]", "setting_register"},
+      {"", "#Z1=20,'m',[1],[1],[0],0,'x'", "pza"},
+      {"", "#Z1=26,'g',0,24,1,60", "boiler_list"},
+      {"", "#Z1=40,'c',[1],24,30,40,0,1", "lead_boiler_switch_delay"},
+      // The type is named too.
+      {"", "#Z7=17,'p',1", "pumps object 7"},
   };
-  for (const auto& [line, key] : cases) {
-    const std::string message = failure_of_reading(line);
-    EXPECT_NE(message.find(key), std::string::npos) << line << ": " << message;
-  }
-  EXPECT_NE(failure_of_reading("#Z7=17,'p',1").find("pumps"), std::string::npos) << "the type is named";
+  for (const auto& row : cases) test::expect_read_failure(row);
 }
 
+// Each row's input: the changes to the type's valid object.
 TEST(HeatingObjects, WritingFailsNamingTheKey) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
+  const test::FailureCase cases[] = {
       {"boiler_adapters", R"({"serial": "0001"})", "serial"},
       {"boiler_adapters", R"({"serial": {"builtIn": true}})", "serial"},
       {"boiler_adapters", R"({"boiler_model": "<absent>"})", "boiler_model"},
@@ -256,10 +254,10 @@ TEST(HeatingObjects, WritingFailsNamingTheKey) {
       {"boiler_groups", R"({"rotation_period": "x"})", "rotation_period"},
       {"boiler_cascades", R"({"hysteresis": "x"})", "hysteresis"},
   };
-  for (const auto& [type_name, changes, key] : cases) {
-    const std::string message = failure_of_writing(type_name, changes);
-    EXPECT_NE(message.find(key), std::string::npos) << type_name << " " << changes << ": " << message;
-  }
+  for (const auto& row : cases) test::expect_write_failure(VALID_OBJECTS, row);
+  // A whole document list rather than changes.
+  test::expect_write_failure({"boiler_cascades", R"([{"name": "c", "id": 2}])",
+                              "boiler_cascades object 2: key 'boiler_list' is missing"});
 }
 
 }  // namespace

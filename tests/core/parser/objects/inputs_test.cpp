@@ -39,6 +39,13 @@ const ObjectCase CASES[] = {
      R"("sensor_type": 0, "recovery_list": [1], "upper_notification_list": [2], "impulse_frequency": 10, )"
      R"("calibration": 7, "position": 3, "units": 2, "rest": ["new", 9], "voltage": -1, "id": 4}])",
      "#Z4=0,3,'In',15,5,100,200,5,[],0,[1],[2],10,7,3,2,'new',9"},
+    {"analog_inputs", "#Z50=0,255,'Уровень',12000,250,500,0,4,[],0",
+     R"([{"physical_input_num": -1, "name": "\u0423\u0440\u043e\u0432\u0435\u043d\u044c", )"
+     R"("upper_threshold": 12.0, "lower_threshold": 0.25, "active_level_timeout": 0.5, )"
+     R"("inactive_level_timeout": 0.0, "setting_register": 4, "notification_list": [], "sensor_type": 0, )"
+     R"("recovery_list": [], "upper_notification_list": [], "impulse_frequency": 1, "calibration": null, )"
+     R"("position": 0, "units": 0, "voltage": -1, "id": 50}])",
+     "#Z50=0,255,'Уровень',12000,250,500,0,4,[],0,[],[],1,0,0,0"},
 
     // 0 is no threshold; 2981 tenths of a kelvin is 25.1 degrees as the double division gives it.
     {"wired_temperature_sensors", "#Z5=1,'28FF01','Котёл',0,2981,15,300000,[1],[2],[3]",
@@ -91,6 +98,8 @@ const ObjectCase CASES[] = {
     // Halves pair up to the end of the shorter list.
     {"ntc_temperature_curves", "#Z12=28,[1,2,3],[0,0],[2730],'r'",
      R"([{"x": [1, 2], "y": [0.0], "rest": ["r"], "id": 12}])", "#Z12=28,[1,2],[0,0],[2730],'r'"},
+    {"ntc_temperature_curves", "#Z51=28,[34464],[1],[2981]",
+     R"([{"x": [100000], "y": [25.100000000000023], "id": 51}])", "#Z51=28,[34464],[1],[2980]"},
 
     {"analog_outputs", "#Z13=53,'Клапан',0,100,5,1,10,0,2",
      R"([{"name": "\u041a\u043b\u0430\u043f\u0430\u043d", "min_value": 0, "max_value": 100, "step": 5, )"
@@ -124,6 +133,12 @@ const WriteCase WRITES[] = {
           "sensor_type": 2, "calibration": "9", "position": 5, "id": 3}])",
      "#Z3=0,1,'a',120,2,1000,1000,4,[],2,[],[],1,9,5,0"},
 
+    {"analog_inputs",
+     R"([{"physical_input_num": -1, "name": "Уровень", "upper_threshold": 12.0, "lower_threshold": "",
+          "active_level_timeout": 0.5, "inactive_level_timeout": 0, "setting_register": 5,
+          "notification_list": [], "sensor_type": 0, "voltage": 3.3, "id": 50}])",
+     "#Z50=0,255,'Уровень',12000,0,500,0,5,[],0,[],[],1,0,0,0"},
+
     {"wired_temperature_sensors",
      R"([{"serial": "s", "name": "n", "upper_threshold": 25.1, "lower_threshold": 0, "hysteresis": 0.25,
           "no_connection_timeout": 2.5, "rol_connection_lost": [], "rol_temperature_upper_threshold": [],
@@ -154,6 +169,7 @@ const WriteCase WRITES[] = {
     {"ntc_temperature_curves", R"([{"x": [100000, -1, 1.9, "70000"], "y": [25.7, -5.5, 0, "20"], "id": 1}])",
      "#Z1=28,[34464,65535,1,4464],[1,65535,0,1],[2980,2680,2730,2930]"},
     {"ntc_temperature_curves", R"([{"x": [], "y": [], "id": 2}])", "#Z2=28,[],[],[]"},
+    {"ntc_temperature_curves", R"([{"x": [-1], "y": [25.1], "id": 51}])", "#Z51=28,[65535],[65535],[2980]"},
 
     // Limits and step round to whole numbers with ties to even; the output channel is written as it is.
     {"analog_outputs",

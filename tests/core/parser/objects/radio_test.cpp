@@ -19,6 +19,10 @@ const ObjectCase CASES[] = {
      R"([{"serial": "RM02", "name": "M", "type": 1, "notification_list": [], "connection_timeout": 1.5, )"
      R"("rest": ["r"], "id": 22}])",
      "#Z22=7,'RM02','M',1,[],90000,'r'"},
+    {"radiomodules", "#Z53=7,'RM9','r',1,[],150000,'x'",
+     R"([{"serial": "RM9", "name": "r", "type": 1, "notification_list": [], "connection_timeout": 2.5, )"
+     R"("rest": ["x"], "id": 53}])",
+     "#Z53=7,'RM9','r',1,[],150000,'x'"},
 
     // Eighteen arguments, the fewest a radio sensor has: its last two keys take their defaults. Integer
     // fields cut a real toward zero.

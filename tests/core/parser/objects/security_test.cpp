@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "core/parser/conversion_error.h"
+#include "core/support/converter_cases.h"
 #include "core/support/object_round_trip.h"
 
 namespace velk::parser {
 namespace {
 
+using test::FailureCase;
 using test::ObjectCase;
-using test::read_objects;
-using test::write_objects;
+using test::WriteCase;
 
 const ObjectCase CASES[] = {
     {"guard_zones", "#Z1=2,'Периметр',1500,0,[3,4],[5],[6],[7],[8],[9],2,'new'",
@@ -38,7 +38,8 @@ const ObjectCase CASES[] = {
      R"([{"name": "\u0421\u0438\u0440\u0435\u043d\u0430", "physical_output": -1, "work_time": 0.5, )"
      R"("setting_register": 1, "id": 6}])",
      "#Z6=12,'Сирена',255,30000,1"},
-    {"guard_indicators", "#Z7=13,'LED',3,9", R"([{"name": "LED", "physical_output": 3, "rest": [9], "id": 7}])", "#Z7=13,'LED',3,9"},
+    {"guard_indicators", "#Z7=13,'LED',3,9",
+     R"([{"name": "LED", "physical_output": 3, "rest": [9], "id": 7}])", "#Z7=13,'LED',3,9"},
     {"tm_keys", "#Z8=18,'Ключ','01AB',[1,2]",
      R"([{"name": "\u041a\u043b\u044e\u0447", "serial": "01AB", "touch_actions": [1, 2], "id": 8}])",
      "#Z8=18,'Ключ','01AB',[1,2]"},
@@ -57,29 +58,47 @@ TEST(SecurityObjects, ReadAndWriteBack) {
   for (const auto& row : CASES) test::expect_round_trip(row);
 }
 
+const WriteCase WRITES[] = {
+    {"guard_zones",
+     R"([{"name": "z", "event_delay_time": 0.0025, "start_delay": "2", "relative_sensor_list": [],
+          "relative_triggered_list": [], "relative_recovered_list": [], "relative_turned_on": [],
+          "relative_turned_off": [], "buzzer_guard_indicator_list": [], "id": 1}])",
+     "#Z1=2,'z',2,2000,[],[],[],[],[],[],0"},
+    {"user_roles",
+     R"([{"name": "r", "access_level_register": 1.9, "managed_guard_zone_list": [], "user_list": null, "id": 2}])",
+     "#Z2=19,'r',1,[],[]"},
+    {"buzzers",
+     R"([{"name": "b", "physical_output": -1, "work_time": 1, "setting_register": true, "id": 3}])",
+     "#Z3=12,'b',255,60000,1"},
+};
+
 TEST(SecurityObjects, WritingRules) {
-  EXPECT_EQ(write_objects("guard_zones",
-                          R"([{"name": "z", "event_delay_time": 0.0025, "start_delay": "2", "relative_sensor_list": [],
-                              "relative_triggered_list": [], "relative_recovered_list": [], "relative_turned_on": [],
-                              "relative_turned_off": [], "buzzer_guard_indicator_list": [], "id": 1}])"),
-            "#Z1=2,'z',2,2000,[],[],[],[],[],[],0");
-  EXPECT_EQ(write_objects("user_roles", R"([{"name": "r", "access_level_register": 1.9, "managed_guard_zone_list": [],
-                                             "user_list": null, "id": 2}])"),
-            "#Z2=19,'r',1,[],[]");
-  EXPECT_EQ(write_objects("buzzers", R"([{"name": "b", "physical_output": -1, "work_time": 1, "setting_register": true,
-                                          "id": 3}])"),
-            "#Z3=12,'b',255,60000,1");
+  for (const auto& row : WRITES) test::expect_written(row);
 }
 
+const FailureCase READ_FAILURES[] = {
+    {"", "#Z1=2,'z',1,2,[],[],[],[],[]", "argument 8 (buzzer_guard_indicator_list) is missing"},
+    {"", "#Z1=3,'n',1,'s','v'", "argument 4 (recipient_list) is missing"},
+    {"", "#Z1=4,'n','p',[]", "argument 3 (role_list) is missing"},
+    {"", "#Z1=12,'b',1,2", "argument 3 (setting_register) is missing"},
+    {"", "#Z1=13,'g'", "argument 1 (physical_output) is missing"},
+    {"", "#Z1=18,'k',1", "argument 2 (touch_actions) is missing"},
+    {"", "#Z1=19,'r',1", "argument 2 (managed_guard_zone_list) is missing"},
+    {"", "#Z1=25,'p',1", "argument 2 (y) is missing"},
+    {"", "#Z1=29", "argument 0 (name) is missing"},
+    {"", "#Z1=30,'b',1,[]", "argument 3 (fob_id) is missing"},
+    {"", "#Z1=3,'n','x','s','v',[]", "argument 1 (setting_register): not an integer"},
+};
+
+const FailureCase WRITE_FAILURES[] = {
+    // A user is written with its password key.
+    {"users", R"([{"name": "n", "phone": "", "key_and_radiotag_list": [], "role_list": [], "id": 1}])",
+     "key 'password' is missing"},
+};
+
 TEST(SecurityObjects, ShortListsAndMissingKeysFail) {
-  for (const char* line : {"#Z1=2,'z',1,2,[],[],[],[],[]", "#Z1=3,'n',1,'s','v'", "#Z1=4,'n','p',[]",
-                           "#Z1=12,'b',1,2", "#Z1=13,'g'", "#Z1=18,'k',1", "#Z1=19,'r',1", "#Z1=25,'p',1",
-                           "#Z1=29", "#Z1=30,'b',1,[]", "#Z1=3,'n','x','s','v',[]"}) {
-    EXPECT_THROW(read_objects(line), ConversionError) << line;
-  }
-  EXPECT_THROW(write_objects("users", R"([{"name": "n", "phone": "", "key_and_radiotag_list": [], "role_list": [], "id": 1}])"),
-               ConversionError)
-      << "a user is written with its password key";
+  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
+  for (const auto& row : WRITE_FAILURES) test::expect_write_failure(row);
 }
 
 }  // namespace

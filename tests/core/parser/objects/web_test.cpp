@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "core/parser/conversion_error.h"
+#include "core/support/converter_cases.h"
 #include "core/support/object_round_trip.h"
-#include "core/text/json_reader.h"
-#include "core/text/json_writer.h"
 
 namespace velk::parser {
 namespace {
 
+using test::FailureCase;
+using test::KeyReadCase;
 using test::ObjectCase;
 using test::read_objects;
 using test::write_objects;
+using test::WriteCase;
 
 const ObjectCase CASES[] = {
     {"web_elements", "#Z1=10,'Свет',1,'Вкл','Выкл',0,0,0",
@@ -24,6 +23,12 @@ const ObjectCase CASES[] = {
      R"([{"name": "n", "type": 0, "label1": "a", "label2": "b", "setting_register": 1, "id_active": -1, )"
      R"("id_passive": 3, "position": 4, "rest": ["x", null], "id": 2}])",
      "#Z2=10,'n',0,'a','b',1,255,3,4,'x',null"},
+    {"web_elements", "#Z70=10,'Ворота',0,'Открыты','Закрыты',3,255,0",
+     R"([{"name": "\u0412\u043e\u0440\u043e\u0442\u0430", "type": 0, )"
+     R"("label1": "\u041e\u0442\u043a\u0440\u044b\u0442\u044b", )"
+     R"("label2": "\u0417\u0430\u043a\u0440\u044b\u0442\u044b", "setting_register": 3, "id_active": -1, )"
+     R"("id_passive": null, "position": 0, "id": 70}])",
+     "#Z70=10,'Ворота',0,'Открыты','Закрыты',3,255,0,0"},
     {"day_timetables",
      "#Z3=21,200,200,200,200,200,200,210,220,220,220,220,220,220,220,220,220,220,220,220,220,220,210,200,200",
      R"([{"temp24": [200, 200, 200, 200, 200, 200, 210, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, 220, )"
@@ -44,6 +49,9 @@ const ObjectCase CASES[] = {
      R"([{"sm": 255, "sh": 255, "em": 255, "eh": 255, "temperature": 2950, "action_register": 3, "rest": ["x"], )"
      R"("id": 9}])",
      "#Z9=33,4294967295,2950,3,'x'"},
+    {"time_intervals", "#Z71=33,319751981,2900",
+     R"([{"sm": 45, "sh": 7, "em": 15, "eh": 19, "temperature": 2900, "action_register": 0, "id": 71}])",
+     "#Z71=33,319751981,2900,0"},
     {"interval_timetables", "#Z10=34",
      R"([{"time_intervals": [], "outside_default": 0, "setting_register": 0, "id": 10}])",
      "#Z10=34,[],2730,0"},
@@ -58,6 +66,10 @@ const ObjectCase CASES[] = {
      R"([{"serial": "S1", "name": "p", "recipient_address": 5, "circuit_id_in_main_panel": 16, "type": 1, )"
      R"("rest": [9], "id": 13}])",
      "#Z13=39,'S1','p',5,16,1,9"},
+    {"graph_panels", "#Z72=39,'0F0E','Зал',2,0,3",
+     R"([{"serial": "0F0E", "name": "\u0417\u0430\u043b", "recipient_address": 2, )"
+     R"("circuit_id_in_main_panel": null, "type": 3, "id": 72}])",
+     "#Z72=39,'0F0E','Зал',2,0,3"},
     {"ui_groups", "#Z15=42,'Группа',260,[1,2]",
      R"([{"name": "\u0413\u0440\u0443\u043f\u043f\u0430", "icon": 4, "items": [1, 2], "position": 0, "id": 15}])",
      "#Z15=42,'Группа',4,[1,2],0"},
@@ -70,114 +82,134 @@ TEST(WebObjects, ReadAndWriteBack) {
   for (const auto& row : CASES) test::expect_round_trip(row);
 }
 
-// 0 and 255 carry a meaning only for some element types and setting registers.
+// 0 and 255 carry a meaning only for some element types and setting registers; each line reads and
+// writes back unchanged.
 TEST(WebObjects, ActiveReferenceDependsOnTypeAndRegisterBit) {
-  struct Case {
-    const char* type;
-    const char* setting_register;
-    const char* argument;
-    const char* id_active;
+  const KeyReadCase cases[] = {
+      {"#Z1=10,'e',0,'a','b',1,255,0,0", "id_active", "-1"},
+      {"#Z1=10,'e',0,'a','b',1,0,0,0", "id_active", "0"},
+      {"#Z1=10,'e',0,'a','b',0,0,0,0", "id_active", "null"},
+      {"#Z1=10,'e',0,'a','b',0,255,0,0", "id_active", "255"},
+      {"#Z1=10,'e',0,'a','b',3,255,0,0", "id_active", "-1"},
+      {"#Z1=10,'e',0,'a','b',2,0,0,0", "id_active", "null"},
+      {"#Z1=10,'e',2,'a','b',0,0,0,0", "id_active", "null"},
+      {"#Z1=10,'e',2,'a','b',1,0,0,0", "id_active", "null"},
+      {"#Z1=10,'e',2,'a','b',1,255,0,0", "id_active", "255"},
+      {"#Z1=10,'e',1,'a','b',1,0,0,0", "id_active", "0"},
+      {"#Z1=10,'e',1,'a','b',0,255,0,0", "id_active", "255"},
+      {"#Z1=10,'e',0,'a','b',1,7,0,0", "id_active", "7"},
+      {"#Z1=10,'e',0,'a','b','x',7,0,0", "id_active", "7"},
+      {"#Z1=10,'e',1,'a','b',1.5,0,0,0", "id_active", "0"},
+      {"#Z1=10,'e',0.0,'a','b',1,255,0,0", "id_active", "-1"},
+      {"#Z1=10,'e','0','a','b',0,0,0,0", "id_active", "0"},
   };
-  const Case cases[] = {
-      {"0", "1", "255", "-1"},  {"0", "1", "0", "0"},    {"0", "0", "0", "null"},   {"0", "0", "255", "255"},
-      {"0", "3", "255", "-1"},  {"0", "2", "0", "null"}, {"2", "0", "0", "null"},   {"2", "1", "0", "null"},
-      {"2", "1", "255", "255"}, {"1", "1", "0", "0"},    {"1", "0", "255", "255"},  {"0", "1", "7", "7"},
-      {"0", "'x'", "7", "7"},   {"1", "1.5", "0", "0"},  {"0.0", "1", "255", "-1"}, {"'0'", "0", "0", "0"},
-  };
-  for (const auto& c : cases) {
-    const std::string line =
-        std::string("#Z1=10,'e',") + c.type + ",'a','b'," + c.setting_register + "," + c.argument + ",0,0";
-    const Json objects = text::read_json(read_objects(line));
-    ASSERT_TRUE(objects.is_array()) << line;
-    EXPECT_EQ(text::to_page_json(objects[0]["id_active"]), c.id_active) << line;
-    EXPECT_EQ(write_objects("web_elements", text::to_page_json(objects)), line) << line;
+  for (const auto& row : cases) {
+    test::expect_read_key(row);
+    EXPECT_EQ(write_objects("web_elements", read_objects(row.line)), row.line);
   }
 }
+
+const WriteCase WRITES[] = {
+    {"web_elements",
+     R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": -1,
+          "id_passive": null, "id": 1}])",
+     "#Z1=10,'e',1,'','',0,255,0,0"},
+    {"web_elements",
+     R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": null,
+          "id_passive": 0, "position": 2, "id": 1}])",
+     "#Z1=10,'e',1,'','',0,0,0,2"},
+    {"time_intervals",
+     R"([{"sm": 59, "sh": 23, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])",
+     "#Z2=33,16783163,2730,1"},
+    {"time_intervals",
+     R"([{"sm": 6, "sh": 7, "em": 0, "eh": 18, "temperature": false, "action_register": 0, "id": 2}])",
+     "#Z2=33,301991686,2730,0"},
+    {"time_intervals",
+     R"([{"sm": 0, "sh": 0, "em": 0, "eh": 18, "temperature": 2950, "action_register": 0, "rest": [1], "id": 2}])",
+     "#Z2=33,301989888,2950,0,1"},
+    {"interval_timetables",
+     R"([{"time_intervals": [1], "outside_default": null, "setting_register": 2, "id": 3}])",
+     "#Z3=34,[1],2730,2"},
+    // Without a type the line ends after the circuit, and extra arguments go with the type.
+    {"graph_panels",
+     R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "type": null,
+          "rest": [9], "id": 4}])",
+     "#Z4=39,'s','n',1,0"},
+    {"graph_panels",
+     R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": null, "type": 0,
+          "id": 4}])",
+     "#Z4=39,'s','n',1,0,0"},
+    {"ui_groups", R"([{"name": "g", "icon": 255, "items": [], "id": 5}])", "#Z5=42,'g',255,[],0"},
+};
 
 TEST(WebObjects, WritingRules) {
-  struct Case {
-    const char* type_name;
-    const char* objects;
-    const char* written;
-  };
-  const Case cases[] = {
-      {"web_elements",
-       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": -1,
-            "id_passive": null, "id": 1}])",
-       "#Z1=10,'e',1,'','',0,255,0,0"},
-      {"web_elements",
-       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": null,
-            "id_passive": 0, "position": 2, "id": 1}])",
-       "#Z1=10,'e',1,'','',0,0,0,2"},
-      {"time_intervals",
-       R"([{"sm": 59, "sh": 23, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])",
-       "#Z2=33,16783163,2730,1"},
-      {"time_intervals",
-       R"([{"sm": 6, "sh": 7, "em": 0, "eh": 18, "temperature": false, "action_register": 0, "id": 2}])",
-       "#Z2=33,301991686,2730,0"},
-      {"time_intervals",
-       R"([{"sm": 0, "sh": 0, "em": 0, "eh": 18, "temperature": 2950, "action_register": 0, "rest": [1], "id": 2}])",
-       "#Z2=33,301989888,2950,0,1"},
-      {"interval_timetables",
-       R"([{"time_intervals": [1], "outside_default": null, "setting_register": 2, "id": 3}])",
-       "#Z3=34,[1],2730,2"},
-      // Without a type the line ends after the circuit, and extra arguments go with the type.
-      {"graph_panels",
-       R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "type": null,
-            "rest": [9], "id": 4}])",
-       "#Z4=39,'s','n',1,0"},
-      {"graph_panels",
-       R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": null, "type": 0,
-            "id": 4}])",
-       "#Z4=39,'s','n',1,0,0"},
-      {"ui_groups", R"([{"name": "g", "icon": 255, "items": [], "id": 5}])", "#Z5=42,'g',255,[],0"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(write_objects(c.type_name, c.objects), c.written) << c.objects;
+  for (const auto& row : WRITES) test::expect_written(row);
 }
+
+const FailureCase READ_FAILURES[] = {
+    {"", "#Z1=10,'e',1,'a','b',0,0", "argument 6 (id_passive) is missing"},
+    {"", "#Z1=10,'e',0,'a','b',1.5,0,0",
+     "argument 5 (id_active): setting register (argument 4) not an integer"},
+    {"", "#Z1=10,'e',0,'a','b','x',255,0",
+     "argument 5 (id_active): setting register (argument 4) not an integer"},
+    {"", "#Z1=33,1.5", "argument 0 (sm, sh, em, eh): not an integer"},
+    {"", "#Z71=33,1.5", "time_intervals object 71: argument 0 (sm, sh, em, eh): not an integer: 1.5"},
+    {"", "#Z1=33,'6'", "argument 0 (sm, sh, em, eh): not an integer"},
+    {"", "#Z1=39,'s','n'", "argument 2 (recipient_address) is missing"},
+    {"", "#Z1=42,'g',1", "argument 2 (items) is missing"},
+    {"", "#Z1=42,'g',4.0,[]", "argument 1 (icon): not an integer"},
+    {"", "#Z1=42,'g','4',[]", "argument 1 (icon): not an integer"},
+};
 
 TEST(WebObjects, ShortListsAndUnusableArgumentsFail) {
-  for (const char* line : {"#Z1=10,'e',1,'a','b',0,0", "#Z1=10,'e',0,'a','b',1.5,0,0",
-                           "#Z1=10,'e',0,'a','b','x',255,0", "#Z1=33,1.5", "#Z1=33,'6'", "#Z1=39,'s','n'",
-                           "#Z1=42,'g',1", "#Z1=42,'g',4.0,[]", "#Z1=42,'g','4',[]"}) {
-    EXPECT_THROW(read_objects(line), ConversionError) << line;
-  }
+  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
 }
 
+const FailureCase WRITE_FAILURES[] = {
+    {"web_elements",
+     R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_passive": 0, "id": 1}])",
+     "key 'id_active' is missing"},
+    {"web_elements",
+     R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": 0, "id": 1}])",
+     "key 'id_passive' is missing"},
+    {"day_timetables", R"([{"id": 1}])", "key 'temp24' is missing"},
+    {"week_timetables", R"([{"temp7": 5, "id": 1}])", "key 'temp7': not a list"},
+    {"time_intervals", R"([{"sm": 0, "sh": 0, "em": 0, "temperature": 0, "action_register": 0, "id": 1}])",
+     "key 'eh' is missing"},
+    {"time_intervals",
+     R"([{"sm": "6", "sh": 0, "em": 0, "eh": 0, "temperature": 0, "action_register": 0, "id": 1}])",
+     "key 'sm': not a number"},
+    {"time_intervals", R"([{"sm": 0, "sh": 0, "em": 0, "eh": 0, "temperature": 0, "id": 1}])",
+     "key 'action_register' is missing"},
+    {"interval_timetables", R"([{"time_intervals": [], "setting_register": 0, "id": 1}])",
+     "key 'outside_default' is missing"},
+    {"graph_panels",
+     R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "id": 1}])",
+     "key 'type' is missing"},
+    {"graph_panels", R"([{"serial": "s", "name": "n", "recipient_address": 1, "id": 8}])",
+     "graph_panels object 8: key 'circuit_id_in_main_panel' is missing"},
+    {"ui_groups", R"([{"name": "g", "items": [], "id": 1}])", "key 'icon' is missing"},
+    // Bytes that do not fit, or are not whole, would read back as other bytes or not at all.
+    {"time_intervals",
+     R"([{"sm": 300, "sh": 0, "em": 0, "eh": 0, "temperature": null, "action_register": 1, "id": 2}])",
+     "key 'sm': outside 0 to 255"},
+    {"time_intervals",
+     R"([{"sm": 0.5, "sh": 0, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])",
+     "key 'sm': not a whole number"},
+    {"time_intervals",
+     R"([{"sm": 0, "sh": 0, "em": 0, "eh": -1, "temperature": "", "action_register": 1, "id": 2}])",
+     "key 'eh': outside 0 to 255"},
+    {"ui_groups", R"([{"name": "g", "icon": 300, "items": [], "id": 5}])", "key 'icon': outside 0 to 255"},
+    {"ui_groups", R"([{"name": "g", "icon": 4.5, "items": [], "id": 5}])", "key 'icon': not a whole number"},
+    // Reading looks at bit 0 of the register of a type 0 element whose active reference is 0 or 255.
+    {"web_elements",
+     R"([{"name": "e", "type": 0, "label1": "", "label2": "", "setting_register": 1.5, "id_active": -1,
+          "id_passive": null, "id": 1}])",
+     "key 'setting_register': not an integer"},
+};
+
 TEST(WebObjects, MissingOrUnusableKeysFail) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"web_elements",
-       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_passive": 0,
-                            "id": 1}])"},
-      {"web_elements",
-       R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": 0,
-                            "id": 1}])"},
-      {"day_timetables", R"([{"id": 1}])"},
-      {"week_timetables", R"([{"temp7": 5, "id": 1}])"},
-      {"time_intervals", R"([{"sm": 0, "sh": 0, "em": 0, "temperature": 0, "action_register": 0, "id": 1}])"},
-      {"time_intervals",
-       R"([{"sm": "6", "sh": 0, "em": 0, "eh": 0, "temperature": 0, "action_register": 0, "id": 1}])"},
-      {"time_intervals", R"([{"sm": 0, "sh": 0, "em": 0, "eh": 0, "temperature": 0, "id": 1}])"},
-      {"interval_timetables", R"([{"time_intervals": [], "setting_register": 0, "id": 1}])"},
-      {"graph_panels",
-       R"([{"serial": "s", "name": "n", "recipient_address": 1, "circuit_id_in_main_panel": 0, "id": 1}])"},
-      {"ui_groups", R"([{"name": "g", "items": [], "id": 1}])"},
-      // Bytes that do not fit, or are not whole, would read back as other bytes or not at all.
-      {"time_intervals",
-       R"([{"sm": 300, "sh": 0, "em": 0, "eh": 0, "temperature": null, "action_register": 1, "id": 2}])"},
-      {"time_intervals",
-       R"([{"sm": 0.5, "sh": 0, "em": 0, "eh": true, "temperature": "", "action_register": 1, "id": 2}])"},
-      {"time_intervals",
-       R"([{"sm": 0, "sh": 0, "em": 0, "eh": -1, "temperature": "", "action_register": 1, "id": 2}])"},
-      {"ui_groups", R"([{"name": "g", "icon": 300, "items": [], "id": 5}])"},
-      {"ui_groups", R"([{"name": "g", "icon": 4.5, "items": [], "id": 5}])"},
-      // Reading looks at bit 0 of the register of a type 0 element whose active reference is 0 or 255.
-      {"web_elements",
-       R"([{"name": "e", "type": 0, "label1": "", "label2": "", "setting_register": 1.5, "id_active": -1,
-            "id_passive": null, "id": 1}])"},
-  };
-  for (const auto& [type_name, objects] : cases) {
-    EXPECT_THROW(write_objects(type_name, objects), ConversionError) << objects;
-  }
+  for (const auto& row : WRITE_FAILURES) test::expect_write_failure(row);
 }
 
 }  // namespace
