@@ -13,6 +13,7 @@ enum class UndefinedByte {
   fail,     // names that must match exactly
 };
 
+// A text that the chosen encoding cannot hold, or bytes that cannot be decoded exactly.
 class EncodingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

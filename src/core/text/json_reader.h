@@ -7,6 +7,7 @@
 
 namespace velk::text {
 
+// A text that is not one well-formed JSON value; the text names what was expected and the offset.
 class JsonSyntaxError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
