@@ -22,7 +22,8 @@ struct JsonReadOptions {
 };
 
 // Reads one JSON value that fills the whole text (white space around it allowed). Member order is kept;
-// a number without fraction or exponent is an integer when it fits 64 bits, else a real.
+// a number without fraction or exponent is an integer when it fits 64 bits, else a real. Fails with
+// JsonSyntaxError when the text is no such value.
 Json read_json(std::string_view text, JsonReadOptions options = {});
 
 }  // namespace velk::text
