@@ -26,6 +26,7 @@ class DeviceError : public std::runtime_error {
   std::optional<protocol::Number> code_;
 };
 
+// A text or request to send while no controller is connected.
 class NotConnectedError : public DeviceError {
  public:
   NotConnectedError() : DeviceError("send", NO_CONTROLLER_TEXT) {}

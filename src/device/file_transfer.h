@@ -148,8 +148,8 @@ class FileTransfer {
   int empty_writes_ = 0;
 };
 
-// "0:" followed by the image's file name: fails with DeviceError when the name has a character outside
-// Windows-1251 or is too long for the controller's file names.
+// "0:" followed by the image's file name. Fails with DeviceError when the name is empty, has a character
+// outside Windows-1251 or one a file name cannot hold, or is too long for the controller's file names.
 std::string firmware_name_on_controller(const std::string& file_name);
 
 // Whether a controller's file name is a firmware image: its extension, from its last ".", is exactly

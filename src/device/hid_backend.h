@@ -55,7 +55,8 @@ using DeviceErrorHandler = std::function<void(const std::string& what)>;
 class HidBackend {
  public:
   virtual ~HidBackend() = default;
-  // The devices with that vendor id, in the order the host interface gives them.
+  // The devices with that vendor id, in the order the host interface gives them. A backend may fail with
+  // HidError when the host interface cannot list them; the hot-plug watcher reports that and goes on.
   virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vendor_id) = 0;
   // Fails with HidError when the device cannot be opened, naming what to do when the system refuses
   // access.

@@ -43,7 +43,8 @@ class MyWorker : public QObject {
   Q_OBJECT
 
  public:
-  // Without a backend the process's own is used (see default_backend).
+  // Without a backend the process's own is used. Fails with DeviceError when that one cannot be made
+  // (see default_backend).
   explicit MyWorker(HidBackend* backend = nullptr);
   ~MyWorker() override;
 
@@ -127,6 +128,8 @@ class MyWorker : public QObject {
 
  private:
   // All below with the worker lock held.
+  // Fails with NotConnectedError without a device, with HidError when a report cannot be sent and with
+  // protocol::BuildError when the message does not fit a frame.
   void send_frame(const protocol::Message& message);
   bool refuse_second_transfer(std::string_view prefix);
   bool refused_during_transfer(std::string_view prefix);

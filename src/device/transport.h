@@ -20,10 +20,14 @@ using protocol::REPORT_DATA_SIZE;
 using protocol::REPORT_SIZE;
 
 // Port entries "product name#serial number" of the connected controllers: vendor 1155 first, then
-// 8137, each in the order the host interface gives them.
+// 8137, each in the order the host interface gives them. Fails with HidError when the backend cannot list
+// the devices.
 std::vector<std::string> get_all_velks_com(HidBackend& backend);
+// The same through default_backend(): fails also with DeviceError when VELK_SIMULATOR cannot be read.
 std::vector<std::string> get_all_velks_com();
 
+// The first device of either vendor with that serial number. Fails with HidError when the backend cannot
+// list the devices.
 std::optional<HidDeviceInfo> get_device_by_serial(HidBackend& backend, std::string_view serial);
 
 // The serial number of a port entry: from after the first "#" up to the next one. Fails with
@@ -37,8 +41,7 @@ using protocol::reports_of_frame;
 std::string outgoing_log_text(protocol::ByteView frame, bool use_standard);
 
 // Logs the frame and sends its reports one after another. Fails with HidError when a report cannot be
-// sent. The caller may hold the
-// worker lock; the per-device send lock is taken here, inside it.
+// sent. The caller may hold the worker lock; the per-device send lock is taken here, inside it.
 void send_message(HidDevice& device, protocol::ByteView frame, bool use_standard);
 
 }  // namespace velk::device

@@ -51,6 +51,7 @@ struct DiffOptions {
 // registry order (changed and removed in the order of `a`, then added in the order of `b`), then unknown
 // lines. Objects are matched by type and id, never by position; numbers compare by value (25 equals
 // 25.0); maps compare by key, whatever the order of their members; unknown lines compare as a multiset.
+// Fails with std::invalid_argument when a document is no map.
 std::vector<Entry> diff(const Json& a, const Json& b, const DiffOptions& options = {});
 
 }  // namespace velk::diff

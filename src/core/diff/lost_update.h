@@ -17,7 +17,8 @@ struct ControllerChanges {
 
 // Compares the document as it was read from a controller with the controller's file as it is now (its
 // text, already decoded), object by object and without the change counters: a write over an unchanged
-// file loses nothing. A file that no longer reads as a configuration counts as changed.
+// file loses nothing. A file that no longer reads as a configuration counts as changed. Fails with
+// std::invalid_argument when `as_read` is no map.
 ControllerChanges changes_on_controller(const Json& as_read, std::string_view controller_text);
 
 }  // namespace velk::diff

@@ -9,6 +9,7 @@
 namespace velk::opentherm::detail {
 namespace {
 
+// Fails with OpenThermError naming what was wrong and the value.
 [[noreturn]] void fail(std::string_view what, const Json& value) {
   std::string shown = text::to_compact_json(value);
   if (shown.size() > 40) shown = shown.substr(0, 37) + "...";

@@ -17,7 +17,8 @@ Json names_of_set_bits(FlagTable table, std::uint8_t byte) {
   return names;
 }
 
-// Names outside the table (and elements that are no names at all) add no bit.
+// Names outside the table (and elements that are no names at all) add no bit. Fails with OpenThermError when
+// `names` is no list.
 std::int64_t bits_of_names(FlagTable table, const Json& names) {
   if (!names.is_array()) throw OpenThermError("OpenTherm flags are not a list");
   std::int64_t bits = 0;

@@ -5,8 +5,8 @@
 #include "core/text/json.h"
 
 // The value formats of OpenTherm data items: each decoder takes the two data bytes of a frame (HB, LB)
-// and gives the value as the page sees it; each encoder gives the two bytes back. Encoders fail with
-// OpenThermError on a value of the wrong kind.
+// and gives the value as the page sees it; each encoder gives the two bytes back. The encoders of a JSON
+// value fail with OpenThermError when it is of the wrong kind; the decoders never fail.
 namespace velk::opentherm {
 
 // The bytes an encoder gives. Formats that pass numbers through unchanged can give members outside

@@ -8,12 +8,14 @@
 namespace velk::opentherm {
 namespace {
 
+// Fails with OpenThermError when the frame is too short for the byte.
 std::uint8_t byte_at(std::span<const std::uint8_t> frame, std::size_t index) {
   if (index >= frame.size())
     throw OpenThermError("OpenTherm frame too short: " + std::to_string(frame.size()));
   return frame[index];
 }
 
+// Fails with OpenThermError, naming the varname, when the value falls outside 0 to 255.
 std::uint8_t checked_byte(std::int64_t value, std::string_view varname) {
   if (value < 0 || value > 255) {
     throw OpenThermError("OpenTherm value of '" + std::string(varname) +

@@ -40,7 +40,8 @@ Json parse_frames(std::span<const Frame> frames);
 // the value does not fit the register's format or a byte falls outside 0 to 255.
 std::optional<Frame> encode_frame(std::string_view varname, const Json& value);
 
-// The frames of every known varname of the map, sorted bytewise (so by data id).
+// The frames of every known varname of the map, sorted bytewise (so by data id). Fails with
+// OpenThermError when `values` is no map, and as encode_frame does for a value.
 std::vector<Frame> encode_frames(const Json& values);
 
 }  // namespace velk::opentherm

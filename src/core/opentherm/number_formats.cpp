@@ -28,6 +28,7 @@ DataBytes signed_word_bytes(std::int64_t value) {
   return word_bytes(value >= 0 ? value : 65536 + value);
 }
 
+// Fails with OpenThermError when the value is no number or out of range.
 std::int64_t fixed_point_of(const Json& value) {
   const double scaled = std::trunc(detail::real_number(value) * 256);
   if (!(scaled >= -9.223372036854775808e18 && scaled < 9.223372036854775808e18)) {

@@ -8,7 +8,8 @@
 namespace velk::parser {
 
 // The body of a list whose strings are quoted with apostrophes, as object lines, several settings and
-// many state lines carry it: "0,'it\'s',1.5,true,null,[1,2]". Fails with ConversionError.
+// many state lines carry it: "0,'it\'s',1.5,true,null,[1,2]". Fails with ConversionError when the text
+// is no such list.
 Json decode_arguments(std::string_view text);
 
 // The inverse: compact JSON with apostrophe quoting, non-ASCII characters as they are.

@@ -60,6 +60,7 @@ struct SortKey {
   std::string text;
 };
 
+// Fails with ConversionError when the position cannot be ordered.
 SortKey sort_key_of(const Json& object) {
   const auto it = object.find("position");
   if (it == object.end() || equals_number(*it, 0)) return {};
@@ -88,7 +89,8 @@ bool key_less(const SortKey& a, const SortKey& b) {
   return left < right;
 }
 
-// Positioned objects first, in position order; the others keep their text order after them.
+// Positioned objects first, in position order; the others keep their text order after them. Fails with
+// ConversionError when the positions cannot be ordered or mix texts and numbers.
 void sort_by_position(Json& list) {
   if (list.size() < 2) return;
   std::vector<std::pair<SortKey, std::size_t>> keys;
@@ -117,6 +119,7 @@ std::string object_context(const ObjectType& type, const Json& object) {
   return std::string(type.type_name) + " object " + id;
 }
 
+// Fails with ConversionError when the line cannot be read; the caller names the line.
 void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown, Json& counters,
                std::string_view trimmed) {
   ConfigLine line = parse_line(trimmed);
@@ -149,7 +152,8 @@ void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown
 }
 
 // The positions in `list` at which reading puts its objects, or nothing when that is the list's own order
-// (as it is for every list that reading gave).
+// (as it is for every list that reading gave). Fails with ConversionError when the positions cannot be
+// ordered or mix texts and numbers.
 std::vector<std::size_t> reading_order(const Json& list) {
   std::vector<SortKey> keys;
   keys.reserve(list.size());
@@ -171,7 +175,8 @@ std::vector<std::size_t> reading_order(const Json& list) {
 
 // Visits every object of every registered type, in registry order, with failures naming the object. Each
 // list is visited in the order reading gives it back, so that a written text reads back to lines in the
-// order they were written.
+// order they were written. Fails with ConversionError, naming the type and object, when an object cannot be
+// written.
 template <class Visit>
 void for_each_object(const Json& document, Visit&& visit) {
   for (const auto& type : object_types()) {
@@ -203,7 +208,7 @@ void for_each_object(const Json& document, Visit&& visit) {
 }
 
 // A text argument may hold a code point that ends a line: written as it is, the rest of the line would
-// read as a line of its own.
+// read as a line of its own. Fails with ConversionError when it does.
 void require_one_line(std::string_view line) {
   if (holds_line_break(line)) throw ConversionError("a text holds a line break");
 }
@@ -230,7 +235,8 @@ void write_object_lines(const Json& document, std::string& text) {
 
 // An unknown line travels back as it is only when reading takes it for an unknown line again: one that
 // reads as a setting, an object, a deletion or a counter, that is blank, has white space at an end or holds
-// a line break would come back as something else, so it is refused rather than written.
+// a line break would come back as something else, so it is refused rather than written. Fails with
+// ConversionError, saying why, when it would not.
 void require_read_as_unknown(std::string_view content) {
   if (content.empty()) throw ConversionError("it is empty");
   if (trim_config_space(content).size() != content.size()) {
@@ -247,6 +253,7 @@ void require_read_as_unknown(std::string_view content) {
   if (!unknown) throw ConversionError("it reads as a line of a known kind");
 }
 
+// Fails with ConversionError, naming the line, when an unknown line cannot travel back as it is.
 void write_unknown(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
   const auto it = document.find("unknown");
   if (it == document.end()) return;
@@ -265,6 +272,8 @@ void write_unknown(const Json& document, const std::function<void(const ConfigLi
   }
 }
 
+// Fails with ConversionError, naming the author, when the counters are no map, an author or counter is out of
+// range or no integer, or an author is given twice.
 void write_counters(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
   const auto it = document.find("counters");
   if (it == document.end()) return;

@@ -22,7 +22,9 @@ struct ConfigReadResult {
 ConfigReadResult config_dict_from_text(std::string_view text);
 
 // The document's lines in writing order: settings, objects by registry order, unknown lines, counters.
+// Fails with ConversionError as config_dict_to_text does; the lines visited before stay visited.
 void for_each_config_line(const Json& document, const std::function<void(const ConfigLine&)>& visit);
+// The same lines as a list. Fails with ConversionError as config_dict_to_text does.
 std::vector<ConfigLine> iter_config_lines(const Json& document);
 
 // Every line followed by CR LF; a document without lines gives one CR LF. Fails with ConversionError

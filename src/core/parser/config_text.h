@@ -20,7 +20,8 @@ struct ParsedLine {
 template <class Visitor>
 void for_each_trimmed_line(std::string_view text, Visitor&& visit);
 
-// Every non-blank line of a configuration text, trimmed and classified, in text order.
+// Every non-blank line of a configuration text, trimmed and classified, in text order. Fails with
+// ConversionError as parse_line does.
 std::vector<ParsedLine> parse_config(std::string_view text);
 
 // Code points of the white space trimmed from configuration lines.

@@ -29,9 +29,11 @@ class ObjectReader {
   // list stays whole, so a converter may look at any argument in any order.
   explicit ObjectReader(Json& args) : ObjectReader(args, &args) {}
 
-  // A required argument: a list too short for it fails.
+  // A required argument. Fails with ConversionError, naming the argument and `key`, when the list is too
+  // short for it or `read` refuses it.
   ObjectReader& field(std::string_view key, std::size_t index, rule::Rule read = rule::pass);
-  // An argument with a default (get_value): the rule applies to whatever get_value gives.
+  // An argument with a default (get_value): the rule applies to whatever get_value gives. Fails with
+  // ConversionError, naming the argument and `key`, when `read` refuses it.
   ObjectReader& field_or(std::string_view key, std::size_t index, const Json& fallback,
                          rule::Rule read = rule::pass);
   // A key computed by the converter itself.
@@ -39,10 +41,11 @@ class ObjectReader {
   // Keeps the arguments from `start` on under "rest" (nothing when there are none).
   ObjectReader& rest(std::size_t start);
 
-  // The argument at `index`; fails naming `key` when the list is too short.
+  // The argument at `index`. Fails with ConversionError, naming `key`, when the list is too short.
   const Json& required(std::size_t index, std::string_view key) const;
   // The required argument converted by `read`, without setting a key: for converters that decide with
-  // it how other arguments read. Fails naming the argument and `key`.
+  // it how other arguments read. Fails with ConversionError, naming the argument and `key`, when the list
+  // is too short or `read` refuses the argument.
   Json argument(std::size_t index, std::string_view key, rule::Rule read) const;
   Json optional(std::size_t index, const Json& fallback = nullptr) const {
     return get_value(args_, index, fallback);
@@ -50,7 +53,8 @@ class ObjectReader {
   std::size_t size() const { return args_.size(); }
   const Json& args() const { return args_; }
 
-  // Runs `convert` and prefixes any failure with the argument position and key.
+  // Runs `convert`. Fails with ConversionError, prefixed with the argument position and key, when it fails
+  // with ConversionError or a JSON type error; other failures pass unchanged.
   template <class Convert>
   Json converted(std::size_t index, std::string_view key, Convert&& convert) const;
 
@@ -86,29 +90,37 @@ class ObjectWriter {
   // object is no map or its id is missing or unusable.
   ObjectWriter(const Json& object, std::int64_t type_code);
   // The same with the type code of the registry row whose writer is `self`: a converter passes itself,
-  // so that its type code is stated in the registry alone.
+  // so that its type code is stated in the registry alone. Fails also with std::logic_error when `self`
+  // is not registered.
   ObjectWriter(const Json& object, ObjectLine (*self)(const Json&));
 
-  // A required key.
+  // A required key. Fails with ConversionError, naming the key, when it is missing or `write` refuses it.
   ObjectWriter& field(std::string_view key, rule::Rule write = rule::pass);
   // A key with a default: an absent key writes `fallback` as it is; a present one goes through the rule.
+  // Fails with ConversionError, naming the key, when `write` refuses it.
   ObjectWriter& field_or(std::string_view key, const Json& fallback, rule::Rule write = rule::pass);
   // An argument computed by the converter itself.
   ObjectWriter& push(const Json& argument);
   ObjectWriter& push(Json&& argument);
-  // Appends the elements of the object's "rest" (none when absent).
+  // Appends the elements of the object's "rest" (none when absent). Fails with ConversionError when it is
+  // no list.
   ObjectWriter& rest();
 
+  // Fails with ConversionError when the key is missing.
   const Json& required(std::string_view key) const;
   // The required key converted by `write`, without pushing it: for converters that decide with it how
-  // other keys are written. Fails naming the key.
+  // other keys are written. Fails with ConversionError, naming the key, when it is missing or `write`
+  // refuses it.
   Json value(std::string_view key, rule::Rule write) const;
-  // The same for a key that may be absent, which gives `fallback`.
+  // The same for a key that may be absent, which gives `fallback`. Fails with ConversionError, naming the
+  // key, when `write` refuses it.
   Json value_or(std::string_view key, const Json& fallback, rule::Rule write) const;
   // nullptr when the key is absent.
   const Json* find(std::string_view key) const;
   const Json& object() const { return object_; }
 
+  // Runs `convert`. Fails with ConversionError, prefixed with the key, when it fails with ConversionError
+  // or a JSON type error; other failures pass unchanged.
   template <class Convert>
   Json converted(std::string_view key, Convert&& convert) const;
 
@@ -137,7 +149,8 @@ class LineText {
   std::string* previous_;
 };
 
-// Prefixes failures of one field with where they happened.
+// Prefixes failures of one field with where they happened: the exception being handled fails again as a
+// ConversionError with the prefix when it is a ConversionError or a JSON type error, and unchanged else.
 [[noreturn]] void rethrow_for_argument(std::size_t index, std::string_view key);
 [[noreturn]] void rethrow_for_key(std::string_view key);
 

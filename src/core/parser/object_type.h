@@ -24,7 +24,7 @@ struct ObjectType {
 std::span<const ObjectType> object_types();
 
 // The registered type of a type code. Codes compare numerically (1.0 and true find type 1); a text or
-// null finds nothing; a list or a map fails.
+// null finds nothing. Fails with ConversionError for a list or a map.
 const ObjectType* objtype_by_type_id(const Json& type_code);
 const ObjectType* objtype_by_type_id(std::int64_t type_code);
 const ObjectType* objtype_by_name(std::string_view type_name);

@@ -29,6 +29,7 @@ std::vector<std::string> split_spaces(std::string_view value) {
   }
 }
 
+// Fails with ConversionError, naming the setting, when there are fewer than `count` parts.
 std::vector<std::string> split_at_least(std::string_view value, std::size_t count, std::string_view setting) {
   auto parts = split_spaces(value);
   if (parts.size() < count) {
@@ -38,6 +39,7 @@ std::vector<std::string> split_at_least(std::string_view value, std::size_t coun
   return parts;
 }
 
+// Fails with ConversionError when the value is no argument list or has fewer than `count` elements.
 Json arguments_at_least(std::string_view value, std::size_t count, std::string_view setting) {
   Json list = decode_arguments(value);
   if (list.size() < count) {
@@ -185,7 +187,8 @@ const Json* member(const Json& map, std::string_view key) {
   return it == map.end() ? nullptr : &*it;
 }
 
-// A member a setting's line needs; failures name the setting's key.
+// A member a setting's line needs; failures name the setting's key. Fails with ConversionError when the
+// member is missing.
 const Json& setting_member(const Json& map, std::string_view key, std::string_view setting) {
   try {
     return required_member(map, key);
@@ -201,7 +204,8 @@ std::string text_form(const Json& value) {
   return text::to_compact_json(value);
 }
 
-// A line break inside a value would end the line there and read the rest as a line of its own.
+// A line break inside a value would end the line there and read the rest as a line of its own. Fails with
+// ConversionError, naming the setting, when the value holds a line break.
 void emit_setting(const std::function<void(const ConfigLine&)>& emit, std::int64_t id, std::string value) {
   if (holds_line_break(value)) {
     throw ConversionError("setting " + std::to_string(id) + ": the value holds a line break");
@@ -215,7 +219,8 @@ struct TextPart {
   std::string text;
 };
 
-// An integer setting as reading takes it: a decimal integer, with no fraction to lose.
+// An integer setting as reading takes it: a decimal integer, with no fraction to lose. Fails with
+// ConversionError, naming the key, when the value is no whole number.
 std::string integer_text(const Json& value, std::string_view key) {
   try {
     return std::to_string(whole_of(value));
@@ -227,7 +232,8 @@ std::string integer_text(const Json& value, std::string_view key) {
 // Space-separated texts. Reading trims the line's end, and with it any white space at the end of the
 // last texts, so that is left out here: the line reads back to what was written, and a second save
 // writes the same line. A space inside a text would split the line in another place on reading, so
-// that texts would read back as other values: that fails, naming the text's key.
+// that texts would read back as other values: that fails, naming the text's key. Fails with ConversionError,
+// naming the key, when a text holds a space.
 std::string joined_texts(std::initializer_list<TextPart> parts) {
   std::string full;
   for (const TextPart& part : parts) {
@@ -306,6 +312,7 @@ void write_login(const Json& doc, const std::function<void(const ConfigLine&)>& 
   }
 }
 
+// Fails with ConversionError when its date or phone cannot be written.
 void write_service_contact(const Json& doc, const std::function<void(const ConfigLine&)>& emit) {
   const Json* contact = member(doc, "service_contact");
   if (contact == nullptr) return;

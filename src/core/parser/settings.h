@@ -23,7 +23,8 @@ bool read_setting(SettingSink& document, std::int64_t setting_id, std::string_vi
 // Whether read_setting knows the setting id.
 bool is_known_setting(std::int64_t setting_id);
 
-// The setting lines of a document in writing order, each only when its keys are there.
+// The setting lines of a document in writing order, each only when its keys are there. Fails with
+// ConversionError, naming the setting or key, when a value cannot be written.
 void write_settings(const Json& document, const std::function<void(const ConfigLine&)>& emit);
 
 // The keys that belong to one particular controller rather than to a configuration.

@@ -18,6 +18,7 @@ std::string describe(const Json& value) {
   return text;
 }
 
+// Fails with ConversionError naming what was wrong and the value.
 [[noreturn]] void fail(const char* what, const Json& value) {
   throw ConversionError(std::string(what) + ": " + describe(value));
 }

@@ -7,31 +7,36 @@
 #include "core/text/json.h"
 
 // The value conversions that the object converters share. Reading rules take an argument of an object
-// line and give the document value; writing rules do the reverse. All fail with ConversionError.
+// line and give the document value; writing rules do the reverse. Every failure is a ConversionError.
 namespace velk::parser {
 
 // An integer stays; true/false give 1/0; a real is cut toward zero; a text is a decimal integer with an
-// optional sign and surrounding white space. Anything else fails.
+// optional sign and surrounding white space. Fails with ConversionError for anything else and for an
+// integer beyond 64 bits.
 std::int64_t integer_of(const Json& value);
 
-// A number or truth value as a double; a text as a decimal real. Anything else fails.
+// A number or truth value as a double; a text as a decimal real. Fails with ConversionError for anything
+// else.
 double real_of(const Json& value);
 
-// A number or truth value as a double, the way arithmetic on a read argument sees it; texts fail.
+// A number or truth value as a double, the way arithmetic on a read argument sees it. Fails with
+// ConversionError for a text or anything else.
 double number_of(const Json& value);
 
 // Whether a value is a number (or truth value) equal to `number`.
 bool equals_number(const Json& value, double number);
 
 // The integer a bit register or a packed byte holds: as integer_of, except that a real with a fraction
-// fails instead of being cut toward zero, since the bits written would not be the value the page shows.
+// fails with ConversionError instead of being cut toward zero, since the bits written would not be the
+// value the page shows.
 std::int64_t whole_of(const Json& value);
 
-// whole_of of a value that the line keeps in fewer bits: one outside low to high fails, naming the range,
-// since reading would give back other bits than the page gave.
+// whole_of of a value that the line keeps in fewer bits: one outside low to high fails with
+// ConversionError, naming the range, since reading would give back other bits than the page gave.
 std::int64_t whole_within(const Json& value, std::int64_t low, std::int64_t high);
 
-// Nearest integer, ties to even; fails for values that are not finite or do not fit 64 bits.
+// Nearest integer, ties to even. Fails with ConversionError for values that are not finite or do not fit
+// 64 bits.
 std::int64_t round_half_even(double value);
 
 // The element at `index`, or `fallback` when the list is too short. A present null stays null.
@@ -41,7 +46,7 @@ Json get_value(const Json& list, std::size_t index, const Json& fallback = nullp
 // an empty map.
 bool is_true_like(const Json& value);
 
-// A member of a map; a missing member (or a value that is no map) fails naming the key.
+// A member of a map. Fails with ConversionError, naming the key, when it is missing or the value is no map.
 const Json& required_member(const Json& map, std::string_view key);
 
 // null for a value equal to 0 (0, 0.0, false), else the value.
@@ -53,9 +58,12 @@ Json add_rest(const Json& list, std::size_t start);
 std::int64_t author_bits(std::int64_t author);
 std::int64_t get_author(std::int64_t number);
 
-// Signed tenths in one byte: below 128 gives v / 10, otherwise -(256 - v) / 10.
+// Signed tenths in one byte: below 128 gives v / 10, otherwise -(256 - v) / 10. Fails with ConversionError
+// when `raw` is no number from 0 to 255.
 double parse_calibration_shift(const Json& raw);
 
+// Each rule fails with ConversionError when the value is not of the kind it converts, except pass,
+// zero_when_unset, unassigned_channel_read/_write and optional_reference_read/_write, which take anything.
 namespace rule {
 
 using Rule = Json (*)(const Json&);
@@ -87,7 +95,7 @@ Json milliseconds_write(const Json& x);
 Json minutes_read(const Json& v);  // milliseconds to minutes
 Json minutes_write(const Json& x);
 Json signed_shift_read(const Json& v);
-Json signed_shift_write(const Json& x);  // fails outside -12.8 to 12.7
+Json signed_shift_write(const Json& x);  // fails with ConversionError outside -12.8 to 12.7
 
 // Two rules applied one after the other: chain<integer, milliseconds_read>.
 template <Rule First, Rule Second>

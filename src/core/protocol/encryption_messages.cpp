@@ -10,6 +10,7 @@
 namespace velk::protocol {
 namespace {
 
+// Fails with BuildError, naming the kind, for a name that is no EncryptionAlgorithm.
 std::uint16_t algorithm_bit(std::string_view kind, std::string_view name) {
   for (const auto& algorithm : ENCRYPTION_ALGORITHMS) {
     if (algorithm.name == name) return algorithm.bit;

@@ -35,6 +35,7 @@ class SetupEncryption : public MessageKind<SetupEncryption> {
 
   using Options = SetupEncryptionOptions;
 
+  // Fails with std::system_error when `rnd` is absent and the secure random source is unavailable.
   explicit SetupEncryption(Options options = {}, Addresses addresses = {});
 
   std::vector<std::string> allowed_algs;

@@ -27,6 +27,7 @@ std::size_t address_size(bool use_standard) {
   return use_standard ? 1 : 2;
 }
 
+// Fails with BuildError when the address does not fit the header.
 void append_address(Bytes& frame, Number address, bool use_standard, const char* which) {
   const Number max = use_standard ? 0xFF : 0xFFFF;
   if (address > max) {
@@ -41,13 +42,14 @@ void append_address(Bytes& frame, Number address, bool use_standard, const char*
 
 // The reader takes the cipher id from bits 0, 2 and 3 of the format byte while the writer stores
 // 2 + id, so only some ids come back as written; any other id would make the peer misread the frame
-// (for some ids even as one with a 4-byte length field).
+// (for some ids even as one with a 4-byte length field). Fails with BuildError for such an id.
 void check_cipher_id(unsigned id) {
   if (id > 0xFF - CLEAR_FORMAT || ((CLEAR_FORMAT + id) & CIPHER_ID_BITS) != id) {
     throw BuildError("cipher id " + std::to_string(id) + " cannot be carried in the format byte");
   }
 }
 
+// Fails with BuildError when the cipher changed the length.
 Bytes checked_cipher_output(Bytes output, std::size_t expected_size) {
   if (output.size() != expected_size) {
     throw BuildError("the cipher changed the length of the frame from " + std::to_string(expected_size) +
@@ -86,6 +88,7 @@ void warn_invalid_checksum(std::uint16_t stored, std::uint16_t computed, ByteVie
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// Fails with InvalidCRC, EmptyMessage or UnknownMessageType, or with the MessageError of the kind's decoder.
 std::unique_ptr<Message> decode_frame(ByteView frame, std::size_t code_offset, std::uint64_t length,
                                       bool use_standard) {
   const std::size_t payload_end = code_offset + length;
@@ -108,6 +111,8 @@ std::unique_ptr<Message> decode_frame(ByteView frame, std::size_t code_offset, s
   return message;
 }
 
+// Fails with MessageTooLarge, UnexpectedEncryptionAlg or another MessageError when the frame cannot be
+// decoded.
 Step extract_step(ByteView buffer, std::size_t from, bool use_standard, Cipher* cipher) {
   const std::size_t start = find_signature(buffer, from);
   if (start == buffer.size()) {

@@ -44,16 +44,18 @@ struct ExtractedAll {
 };
 
 // Takes the first message out of received bytes. A buffer without a complete frame is no error: it
-// gives no message and keeps what a later delivery may complete. Every failure is a MessageError and
-// leaves the caller's bytes as they were.
+// gives no message and keeps what a later delivery may complete. Fails with MessageError when a frame
+// cannot be decoded, and leaves the caller's bytes as they were.
 Extracted extractFromBinary(ByteView buffer, bool use_standard, Cipher* cipher = nullptr);
 
-// Takes every complete message out, in the order of their frames. The first failure is passed on,
-// and the messages before it are not given back (they are still in the caller's bytes).
+// Takes every complete message out, in the order of their frames. Fails with MessageError at the first
+// frame that cannot be decoded; the messages before it are not given back (they are still in the
+// caller's bytes).
 ExtractedAll extractAllFromBinary(ByteView buffer, bool use_standard, Cipher* cipher = nullptr);
 
 // The same for a receive buffer that is kept between deliveries: the consumed bytes are removed from
-// its front, and on failure it stays untouched. Costs no copy of the bytes that are kept.
+// its front. Fails with MessageError as extractAllFromBinary does, and then the buffer stays untouched.
+// Costs no copy of the bytes that are kept.
 std::vector<std::unique_ptr<Message>> extractAllInPlace(Bytes& buffer, bool use_standard,
                                                         Cipher* cipher = nullptr);
 

@@ -18,7 +18,8 @@ struct Addresses {
 };
 
 // The base of every message kind. Messages are plain values; the kinds below add their fields, their
-// payload layout, their text form and a static `fromBinary` that decodes a payload.
+// payload layout, their text form and a static `fromBinary` that decodes a payload. A `fromBinary` that
+// reads fixed fields fails with MessageError when the payload is too short for them or malformed.
 class Message {
  public:
   virtual ~Message() = default;
@@ -31,6 +32,7 @@ class Message {
   virtual std::string_view kind_name() const = 0;
 
   virtual std::string to_string() const { return text_form(); }
+  // Fails with BuildError when a field does not fit its place in the payload.
   virtual Bytes payload() const { return {}; }
 
   // "Name(src=1, dst=2)", or "Name(src=1, dst=2, addtext)" for a kind with fields of its own.

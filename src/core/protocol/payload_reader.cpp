@@ -6,6 +6,7 @@
 namespace velk::protocol {
 namespace {
 
+// Fails with MessageError saying how many bytes the kind needs.
 [[noreturn]] void too_short(ByteView payload, std::size_t minimum, std::string_view kind,
                             std::string_view field) {
   std::string text = std::string(kind) + " payload too short: " + std::to_string(payload.size()) +

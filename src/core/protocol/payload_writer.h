@@ -12,11 +12,12 @@ class PayloadWriter {
  public:
   explicit PayloadWriter(std::string_view kind) : kind_(kind) {}
 
+  // Fails with BuildError when the value does not fit the field.
   PayloadWriter& u8(Number value, std::string_view field) { return put(value, 1, field); }
   PayloadWriter& u16(Number value, std::string_view field) { return put(value, 2, field); }
   PayloadWriter& u32(Number value, std::string_view field) { return put(value, 4, field); }
   PayloadWriter& bytes(ByteView data);
-  // The name in Windows-1251, without a terminator.
+  // The name in Windows-1251, without a terminator. Fails with BuildError when a character has no byte.
   PayloadWriter& name(std::string_view text, std::string_view field);
 
   Bytes take() { return std::move(out_); }

@@ -16,6 +16,7 @@ bool is_utf8(std::string_view name) {
   return name == "utf-8" || name == "utf8";
 }
 
+// Fails with std::invalid_argument for an encoding other than cp1251 or utf-8.
 void check_encoding(std::string_view name) {
   if (!is_cp1251(name) && !is_utf8(name)) {
     throw std::invalid_argument("unknown text encoding '" + std::string(name) + "'");
@@ -31,6 +32,7 @@ std::string decode(ByteView raw, std::string_view encoding) {
   return out;
 }
 
+// Fails with text::EncodingError when the encoding cannot hold the text.
 Bytes encode(std::string_view text, std::string_view encoding) {
   if (is_cp1251(encoding)) return to_bytes(text::cp1251_encode(text));
   if (!text::is_valid_utf8(text)) throw text::EncodingError("the text is not valid UTF-8");

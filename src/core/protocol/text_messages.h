@@ -15,13 +15,16 @@ class TextMessage : public MessageKind<TextMessage> {
   static constexpr std::string_view NAME = "TextMessage";
   static constexpr std::string_view DEFAULT_ENCODING = "cp1251";
 
+  // Fails as fromText does.
   explicit TextMessage(std::string_view content, Addresses addresses = {})
       : TextMessage(fromText(content, addresses)) {}
 
-  // From a UTF-8 text; a character that the encoding cannot hold fails with velk::text::EncodingError.
+  // From a UTF-8 text. Fails with text::EncodingError when the encoding cannot hold a character, and with
+  // std::invalid_argument for an encoding other than cp1251 or utf-8.
   static TextMessage fromText(std::string_view content, Addresses addresses = {},
                               std::string_view encoding_name = DEFAULT_ENCODING);
-  // From the bytes as they travel; bytes without a character become U+FFFD in `text`.
+  // From the bytes as they travel; bytes without a character become U+FFFD in `text`. Fails with
+  // std::invalid_argument for an encoding other than cp1251 or utf-8.
   static TextMessage fromRaw(Bytes raw, Addresses addresses = {},
                              std::string_view encoding_name = DEFAULT_ENCODING);
 
@@ -41,9 +44,11 @@ class TextMessage : public MessageKind<TextMessage> {
   TextMessage(std::string encoding_name, Bytes raw, std::string decoded, Addresses addresses);
 };
 
-// "login password" followed by U+0000, which the controller expects as terminator.
+// "login password" followed by U+0000, which the controller expects as terminator. Fails with
+// text::EncodingError when a character has no Windows-1251 byte.
 TextMessage loginMessage(std::string_view login, std::string_view password, Addresses addresses = {});
 
+// Fails with text::EncodingError when a character has no Windows-1251 byte.
 TextMessage versionMessage(std::string_view software_version, std::string_view config_version,
                            Addresses addresses = {});
 

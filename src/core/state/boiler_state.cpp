@@ -39,7 +39,8 @@ Json mode_flags(std::int64_t mode) {
   };
 }
 
-// Frames of the items whose mask bit is set, as the adapter would have read them from the boiler.
+// Frames of the items whose mask bit is set, as the adapter would have read them from the boiler. Fails with
+// StateError, naming the item, when its value does not make a frame.
 std::vector<opentherm::Frame> present_item_frames(const std::vector<std::int64_t>& numbers) {
   const std::int64_t mask = numbers[MASK];
   std::vector<opentherm::Frame> frames;

@@ -19,6 +19,7 @@ class CommandArgs {
  public:
   explicit CommandArgs(const Json& args) : args_(args) {}
 
+  // Fails with CommandError when the key is missing.
   const Json& required(std::string_view key) const {
     if (args_.is_object()) {
       const auto it = args_.find(key);
@@ -31,7 +32,8 @@ class CommandArgs {
     return std::to_string(parser::integer_of(required(key)));
   }
 
-  // Inserted into a command text as it is, so it must not break the text into lines.
+  // Inserted into a command text as it is, so it must not break the text into lines. Fails with CommandError
+  // when the key is missing or its text holds a control character.
   std::string inline_text(std::string_view key) const {
     std::string text = text_of(required(key));
     for (const char c : text) {
@@ -50,13 +52,16 @@ std::string y(std::int64_t object_id) {
   return "#Y" + std::to_string(object_id) + "=";
 }
 
-// Degrees Celsius to the tenths of a kelvin the controller counts in, cut toward zero.
+// Degrees Celsius to the tenths of a kelvin the controller counts in, cut toward zero. Fails with
+// CommandError when the value is out of range, and with parser::ConversionError when it is no number.
 std::string tenths_of_kelvin(const Json& celsius) {
   const double tenths = std::trunc((parser::number_of(celsius) + 273) * 10);
   if (!(tenths > -9.2e18 && tenths < 9.2e18)) throw CommandError("temperature out of range");
   return std::to_string(static_cast<std::int64_t>(tenths));
 }
 
+// Fails with CommandError for a type without a writer, and with parser::ConversionError when the object
+// cannot be written.
 std::string object_line_of(std::string_view type_name, const Json& object) {
   const parser::ObjectType* type = parser::objtype_by_name(type_name);
   if (type == nullptr) return "";

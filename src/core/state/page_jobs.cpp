@@ -23,7 +23,8 @@ std::string without_crlf(std::string text) {
 }
 
 // Only object types may pass: a document key such as "unknown" or "counters" would let the page send
-// raw lines of any kind to the controller under the name of an object change.
+// raw lines of any kind to the controller under the name of an object change. Fails with PageJobError when
+// the change is no map with a known type and a value.
 const parser::ObjectType& object_type_of(const Json& change) {
   if (!change.is_object()) throw PageJobError("an object change is not a map: " + change.dump());
   const auto type = change.find("type");

@@ -80,7 +80,8 @@ std::optional<std::int64_t> index_key(const Json& object) {
   return std::nullopt;
 }
 
-// The id sits after "#Y" up to a "$", another "Y" or the end.
+// The id sits after "#Y" up to a "$", another "Y" or the end. Fails with StateError when it is no decimal
+// integer.
 std::optional<std::int64_t> object_id_of(std::string_view data) {
   std::string_view id_text = data.substr(2, data.find('$') - 2);
   id_text = id_text.substr(0, id_text.find('Y'));
@@ -96,6 +97,7 @@ std::optional<std::int64_t> object_id_of(std::string_view data) {
   throw StateError("the object id of a state line is not a decimal integer: '" + std::string(id_text) + "'");
 }
 
+// Fails with StateError, naming the object, when the fields do not fit its type.
 Json decoded(const FoundStateObject& found, std::int64_t object_id, const decoders::StateLine& line) {
   const auto context = [&] {
     return std::string(found.type->type_name) + " " + std::to_string(object_id) + ": ";
@@ -113,6 +115,7 @@ Json decoded(const FoundStateObject& found, std::int64_t object_id, const decode
   }
 }
 
+// Fails with StateError as parse_state does.
 template <class Find>
 std::optional<ObjectState> parse_with(std::string_view data, Find find) {
   if (!data.starts_with("#Y") || data.find('!') != std::string_view::npos) return std::nullopt;

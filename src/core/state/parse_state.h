@@ -43,7 +43,8 @@ class StateIndex {
   std::unordered_map<std::int64_t, Entry> entries_;
 };
 
-// The same as above, with the objects looked up in the index of the document.
+// The same as above, with the objects looked up in the index of the document; fails with StateError in
+// the same cases.
 std::optional<ObjectState> parse_state(const StateIndex& index, std::string_view data);
 
 }  // namespace velk::state

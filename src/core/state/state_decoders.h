@@ -5,7 +5,8 @@
 #include "core/text/json.h"
 
 // The state record of each object type that reports state, from its line and its object in the
-// configuration document. Each fails with StateError; parse_state picks the decoder.
+// configuration document. Each fails with StateError when the line's fields do not fit the object's type;
+// parse_state picks the decoder.
 namespace velk::state::decoders {
 
 struct StateLine {

@@ -41,18 +41,22 @@ class ArgumentFields {
   std::size_t size() const { return list_.size(); }
   // Fails with StateError when the list is too short.
   const Json& at(std::size_t index) const;
-  // The element as a whole number for its bits: an integer, a truth value or a whole real.
+  // The element as a whole number for its bits: an integer, a truth value or a whole real. Fails with
+  // StateError when the list is too short or the element is none of them.
   std::int64_t bits(std::size_t index) const;
-  // The element as a number for arithmetic; a truth value counts as 0 or 1.
+  // The element as a number for arithmetic; a truth value counts as 0 or 1. Fails with StateError when
+  // the list is too short or the element is no number.
   double number(std::size_t index) const;
-  // The element by integer coercion (a real cut toward zero, a decimal text read).
+  // The element by integer coercion (a real cut toward zero, a decimal text read). Fails with StateError
+  // when the list is too short or the element is no integer.
   std::int64_t integer(std::size_t index) const;
 
  private:
   Json list_;
 };
 
-// A whole number for a bit test: an integer, a truth value or a real without fraction.
+// A whole number for a bit test: an integer, a truth value or a real without fraction. Fails with
+// StateError, naming `what`, for anything else.
 std::int64_t whole_number_for_bits(const Json& value, std::string_view what);
 
 bool bit(std::int64_t value, int n);

@@ -13,15 +13,18 @@ enum class UndefinedByte {
   fail,     // names that must match exactly
 };
 
+// A text that the chosen encoding cannot hold, or bytes that cannot be decoded exactly.
 class EncodingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Windows-1251 bytes to UTF-8 text.
+// Windows-1251 bytes to UTF-8 text. Fails with EncodingError when `undefined` is `fail` and the byte
+// 0x98 is there.
 std::string cp1251_decode(std::string_view bytes, UndefinedByte undefined);
 
-// UTF-8 text to Windows-1251 bytes; a character without a byte fails with an error that names it.
+// UTF-8 text to Windows-1251 bytes. Fails with EncodingError, naming the character, when a character has
+// no byte.
 std::string cp1251_encode(std::string_view text);
 
 // Whether every character of the UTF-8 text has a Windows-1251 byte.

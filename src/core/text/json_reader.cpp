@@ -17,6 +17,7 @@ class Reader {
  public:
   Reader(std::string_view text, JsonReadOptions options) : text_(text), options_(options) {}
 
+  // Fails with JsonSyntaxError, naming the offset, when the text is no single JSON value.
   Json read_document() {
     skip_space();
     Json value = read_value(0);
@@ -26,6 +27,7 @@ class Reader {
   }
 
  private:
+  // Fails with JsonSyntaxError naming what was expected and the offset.
   [[noreturn]] void fail(const std::string& what) const {
     throw JsonSyntaxError(what + " at offset " + std::to_string(pos_));
   }
@@ -48,9 +50,12 @@ class Reader {
     if (pos_ >= text_.size()) fail("value expected");
     const char c = text_[pos_];
     switch (c) {
-      case '{': return read_object(depth);
-      case '[': return read_array(depth);
-      case '"': return read_string();
+      case '{':
+        return read_object(depth);
+      case '[':
+        return read_array(depth);
+      case '"':
+        return read_string();
       case 't':
         if (consume("true")) return true;
         break;
@@ -67,7 +72,8 @@ class Reader {
         if (options_.allow_non_finite && consume("Infinity")) return std::numeric_limits<double>::infinity();
         break;
       case '-':
-        if (options_.allow_non_finite && consume("-Infinity")) return -std::numeric_limits<double>::infinity();
+        if (options_.allow_non_finite && consume("-Infinity"))
+          return -std::numeric_limits<double>::infinity();
         return read_number();
       default:
         if (c >= '0' && c <= '9') return read_number();
@@ -162,16 +168,35 @@ class Reader {
       if (pos_ >= text_.size()) fail("unterminated string");
       const char escaped = text_[pos_++];
       switch (escaped) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': append_escaped_code_point(out); break;
-        default: fail("invalid escape");
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u':
+          append_escaped_code_point(out);
+          break;
+        default:
+          fail("invalid escape");
       }
     }
   }
@@ -249,6 +274,8 @@ class Reader {
 
 }  // namespace
 
-Json read_json(std::string_view text, JsonReadOptions options) { return Reader(text, options).read_document(); }
+Json read_json(std::string_view text, JsonReadOptions options) {
+  return Reader(text, options).read_document();
+}
 
 }  // namespace velk::text

@@ -7,6 +7,7 @@
 
 namespace velk::text {
 
+// A text that is not one well-formed JSON value; the text names what was expected and the offset.
 class JsonSyntaxError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -21,7 +22,8 @@ struct JsonReadOptions {
 };
 
 // Reads one JSON value that fills the whole text (white space around it allowed). Member order is kept;
-// a number without fraction or exponent is an integer when it fits 64 bits, else a real.
+// a number without fraction or exponent is an integer when it fits 64 bits, else a real. Fails with
+// JsonSyntaxError when the text is no such value.
 Json read_json(std::string_view text, JsonReadOptions options = {});
 
 }  // namespace velk::text

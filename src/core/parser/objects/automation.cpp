@@ -28,7 +28,8 @@ Json action_read(const Json& v) {
 }
 
 // A timed action is kept clear of the values of the fixed kinds (and within 32 bits), or a very short or
-// very long one would read back as a different kind of action.
+// very long one would read back as a different kind of action. Fails with ConversionError when the action is
+// no map or a value cannot be written.
 Json action_write(const Json& action) {
   if (!action.is_object()) throw ConversionError("not a map");
   const Json& type = required_member(action, "type");
@@ -48,7 +49,8 @@ Json output_timetable_read(const ObjectReader& in) {
 }
 
 // An unchecked timetable is written as 0 and 0, whatever schedule the page kept for it. So is one checked
-// without a weekday: the line holds the switch in the weekdays alone, and reads it back unchecked.
+// without a weekday: the line holds the switch in the weekdays alone, and reads it back unchecked. Fails with
+// ConversionError when the timetable is no map or a value cannot be written.
 Json output_timetable_write(const Json& timetable) {
   if (!timetable.is_object()) throw ConversionError("not a map");
   if (!is_true_like(required_member(timetable, "checked"))) return {0, 0};
@@ -64,6 +66,7 @@ Json scenario_timetable_read(const ObjectReader& in) {
   return {{"checked", checked}, {"weekday_register", weekdays}, {"time", in.optional(3, 0)}};
 }
 
+// Fails with ConversionError when the timetable is no map or its weekday register cannot be written.
 Json scenario_timetable_write(const Json& timetable) {
   if (timetable.is_null()) return {0, 0};
   if (!timetable.is_object()) throw ConversionError("not a map");

@@ -7,6 +7,9 @@
 // time comparators and scenario stops).
 namespace velk::parser {
 
+// Each *_from_string fails with ConversionError, naming the argument, when one is missing or unusable;
+// each *_to_string fails with ConversionError, naming the key, when the object is no map or a key is
+// missing or unusable.
 Json output_actions_from_string(Json& args);
 ObjectLine output_actions_to_string(const Json& object);
 Json commands_from_string(Json& args);

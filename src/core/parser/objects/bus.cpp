@@ -26,7 +26,8 @@ Json calibration_points_read(const Json& low_halves, const Json& values, const J
   return table;
 }
 
-// A voltage is a whole number of the controller's units; a real is rounded, a text is refused.
+// A voltage is a whole number of the controller's units; a real is rounded, a text is refused. Fails with
+// ConversionError when the point is no map or its voltage is missing or no number.
 std::int64_t calibration_voltage(const Json& point) {
   if (!point.is_object()) throw ConversionError("calibration point is not a map");
   const auto voltage = point.find("voltage");
@@ -36,6 +37,7 @@ std::int64_t calibration_voltage(const Json& point) {
   throw ConversionError("calibration voltage is not a number");
 }
 
+// Fails with ConversionError when the point has no value.
 Json calibration_value(const Json& point) {
   const auto value = point.find("value");
   if (value == point.end()) throw ConversionError("calibration point without 'value'");

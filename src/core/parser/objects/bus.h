@@ -6,6 +6,9 @@
 // Modbus devices and Modbus signals.
 namespace velk::parser {
 
+// Each *_from_string fails with ConversionError, naming the argument, when one is missing or unusable;
+// each *_to_string fails with ConversionError, naming the key, when the object is no map or a key is
+// missing or unusable.
 Json analog_duts_from_string(Json& args);
 ObjectLine analog_duts_to_string(const Json& object);
 Json calibration_tables_from_string(Json& args);

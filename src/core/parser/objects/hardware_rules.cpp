@@ -11,6 +11,7 @@ namespace {
 constexpr std::int64_t LOW_HALF_MASK = 0xFFFF;
 constexpr std::int64_t HIGH_HALF_MASK = 0xFFFF0000;
 
+// Fails with ConversionError for anything but an integer.
 std::int64_t half_of(const Json& half) {
   if (!half.is_number_integer()) throw ConversionError("not a 16-bit half: " + text::to_compact_json(half));
   return integer_of(half);

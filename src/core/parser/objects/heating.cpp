@@ -124,7 +124,7 @@ Json pza_read(const Json& v) {
 }
 
 // Below 0 there is no argument that reads back as the value: a negative argument reads as itself, which
-// writes as ten times that.
+// writes as ten times that. Fails with ConversionError for a value below 0.
 Json pza_write(const Json& x) {
   const double p = real_of(zero_when_unset(x));
   if (p > 10) return integer_of(Json(p));
@@ -146,6 +146,7 @@ Json antileg_read(const Json& v) {
 }
 
 // Each part must fit its byte: one that does not would spill into the next and read back as other values.
+// Fails with ConversionError, naming the key, when a part does not fit its byte.
 Json antileg_write(const Json& x) {
   std::int64_t packed = 0;
   for (const auto& [key, shift] : ANTILEG_BYTES) {
@@ -189,6 +190,7 @@ struct ZoneLists {
   Json pzas = Json::array();
 };
 
+// Fails with ConversionError when the argument is no list.
 Json list_read(const Json& v) {
   if (!v.is_array()) throw ConversionError("not a list");
   return v;
@@ -219,6 +221,7 @@ Json read_heating_zones(const ObjectReader& in) {
   return zones;
 }
 
+// Fails with ConversionError, naming the zone, when the zones are no list or a zone cannot be written.
 ZoneLists zone_lists_of(const Json& zones) {
   if (!zones.is_array()) throw ConversionError("not a list");
   ZoneLists lists;

@@ -6,6 +6,9 @@
 // modes, boiler groups and boiler cascades.
 namespace velk::parser {
 
+// Each *_from_string fails with ConversionError, naming the argument, when one is missing or unusable;
+// each *_to_string fails with ConversionError, naming the key, when the object is no map or a key is
+// missing or unusable.
 Json boiler_adapters_from_string(Json& args);
 ObjectLine boiler_adapters_to_string(const Json& object);
 Json relay_controls_from_string(Json& args);

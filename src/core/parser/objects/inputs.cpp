@@ -82,7 +82,8 @@ Json ntc_halves_write(const Json& x) {
 }
 
 // The controller's curve works in whole degrees: each temperature is cut toward zero before it is scaled,
-// unlike the temperature rule, which keeps tenths.
+// unlike the temperature rule, which keeps tenths. Fails with ConversionError when a temperature is no number
+// or out of range.
 Json ntc_y_write(const Json& y) {
   Json temperatures = Json::array();
   for (const auto& t : list_argument(y)) {

@@ -6,6 +6,9 @@
 // extensions, NTC temperature curves and analog outputs.
 namespace velk::parser {
 
+// Each *_from_string fails with ConversionError, naming the argument, when one is missing or unusable;
+// each *_to_string fails with ConversionError, naming the key, when the object is no map or a key is
+// missing or unusable.
 Json analog_inputs_from_string(Json& args);
 ObjectLine analog_inputs_to_string(const Json& object);
 Json wired_temperature_sensors_from_string(Json& args);

@@ -6,6 +6,9 @@
 // guard indicators and pzas objects.
 namespace velk::parser {
 
+// Each *_from_string fails with ConversionError, naming the argument, when one is missing or unusable;
+// each *_to_string fails with ConversionError, naming the key, when the object is no map or a key is
+// missing or unusable.
 Json guard_zones_from_string(Json& args);
 ObjectLine guard_zones_to_string(const Json& object);
 Json notifications_from_string(Json& args);

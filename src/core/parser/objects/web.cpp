@@ -16,7 +16,7 @@ namespace {
 using namespace rule;
 
 // The two's-complement bits of an integer argument, for the arguments that the controller masks or
-// packs. Reals and texts have no such bits.
+// packs. Reals and texts have no such bits. Fails with ConversionError for anything but an integer.
 std::uint64_t integer_bits(const Json& v) {
   if (v.is_number_unsigned()) return v.get<std::uint64_t>();
   if (v.is_number_integer()) return static_cast<std::uint64_t>(v.get<std::int64_t>());
@@ -29,7 +29,8 @@ Json low_byte(const Json& v) {
 }
 
 // 0 and 255 are special (null and -1 on the page) only for some kinds of element and settings; elsewhere
-// they are plain numbers. The setting register is looked at only where the answer depends on it.
+// they are plain numbers. The setting register is looked at only where the answer depends on it. Fails with
+// ConversionError when the setting register is needed and is no integer.
 Json active_reference_read(const Json& v, const Json& type, const Json& setting_register) {
   const bool is_zero = equals_number(v, 0);
   const bool is_all = equals_number(v, 255);
@@ -64,7 +65,8 @@ void require_active_register_bits(const ObjectWriter& out) {
   out.converted("setting_register", [&] { return Json(integer_bits(setting_register)); });
 }
 
-// A timetable keeps its whole argument list as one document list.
+// A timetable keeps its whole argument list as one document list. Fails with ConversionError, naming the key,
+// when it is missing or no list.
 void push_all(ObjectWriter& out, std::string_view key) {
   const Json& list = out.required(key);
   if (!list.is_array()) throw ConversionError("key '" + std::string(key) + "': not a list");

@@ -6,6 +6,9 @@
 // time intervals, graph panels and interface groups.
 namespace velk::parser {
 
+// Each *_from_string fails with ConversionError, naming the argument, when one is missing or unusable;
+// each *_to_string fails with ConversionError, naming the key, when the object is no map or a key is
+// missing or unusable.
 Json web_elements_from_string(Json& args);
 ObjectLine web_elements_to_string(const Json& object);
 Json day_timetables_from_string(Json& args);
