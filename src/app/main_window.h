@@ -48,6 +48,9 @@ struct DocumentSource {
   QDateTime time;      // when it was read from or written to the controller
 };
 
+// The serial number of a port entry; empty when the entry has none.
+std::string serial_of(const QString& entry);
+
 // The window from "main.ui" with the editor page. Works as a configuration-file editor on its own;
 // the device controls are there and stay inert until a controller can be connected.
 class MainWindow : public QMainWindow {

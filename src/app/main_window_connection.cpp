@@ -22,15 +22,12 @@
 #endif
 
 namespace velk::app {
-namespace {
 
 std::string serial_of(const QString& entry) {
-  try {
-    return device::serial_of_port(entry.toStdString());
-  } catch (const std::exception&) {
-    return {};
-  }
+  return device::serial_of_port_or_empty(entry.toStdString());
 }
+
+namespace {
 
 // The listed entry of the controller with this entry's serial number; empty when it is not listed.
 QString listed_entry_of(const QStringList& ports, const QString& entry) {

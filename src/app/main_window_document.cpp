@@ -35,14 +35,6 @@ constexpr int PAGE_ANSWER_BOUND_MS = 3000;
 const QString UNSAVED_QUESTION =
     QStringLiteral("В конфигурации есть несохранённые изменения. Сохранить их в файл?");
 
-std::string serial_of(const QString& entry) {
-  try {
-    return device::serial_of_port(entry.toStdString());
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 // A configuration holds setting or object lines; a text without any (a letter, a picture) is none,
 // although every line of it would be kept as an unknown one.
 bool looks_like_configuration(std::string_view text) {

@@ -11,7 +11,7 @@
 namespace velk::cli {
 namespace {
 
-constexpr std::string_view USAGE =
+constexpr std::string_view COMMAND_USAGE =
     "Usage: velk command ID NAME [ARGS_JSON]\n"
     "\n"
     "Prints the texts that make a controller carry out the command NAME (such as TargetTemperature) for\n"
@@ -36,11 +36,11 @@ std::string masked_object_line(const std::string& line) {
 
 int command_command(const Arguments& args) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << USAGE;
+    std::cout << COMMAND_USAGE;
     return EXIT_OK;
   }
   if (args.size() < 2 || args.size() > 3) {
-    std::cerr << USAGE;
+    std::cerr << COMMAND_USAGE;
     return EXIT_USAGE;
   }
   try {

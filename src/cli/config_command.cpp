@@ -13,7 +13,7 @@
 namespace velk::cli {
 namespace {
 
-constexpr std::string_view USAGE =
+constexpr std::string_view CONFIG_USAGE =
     "Usage: velk config read [FILE]\n"
     "       velk config write [FILE]\n"
     "\n"
@@ -47,11 +47,11 @@ int write_config(const std::optional<std::string>& path) {
 
 int config_command(const Arguments& args) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << USAGE;
+    std::cout << CONFIG_USAGE;
     return EXIT_OK;
   }
   if (args.empty() || args.size() > 2 || (args[0] != "read" && args[0] != "write")) {
-    std::cerr << USAGE;
+    std::cerr << CONFIG_USAGE;
     return EXIT_USAGE;
   }
   const std::optional<std::string> path = args.size() == 2 ? std::optional(args[1]) : std::nullopt;

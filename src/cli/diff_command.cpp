@@ -23,7 +23,7 @@
 namespace velk::cli {
 namespace {
 
-constexpr std::string_view USAGE =
+constexpr std::string_view DIFF_USAGE =
     "Usage: velk diff [--json] [--counters] [--password-stdin] A B\n"
     "\n"
     "Compares two configurations object by object and prints what changes from A to B, one entry a line,\n"
@@ -114,12 +114,12 @@ int run(const DiffArguments& args, std::FILE* out) {
 
 int diff_command(const Arguments& args) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << USAGE;
+    std::cout << DIFF_USAGE;
     return EXIT_OK;
   }
   const auto parsed = parse(args);
   if (!parsed) {
-    std::cerr << USAGE;
+    std::cerr << DIFF_USAGE;
     return EXIT_TROUBLE;
   }
   try {

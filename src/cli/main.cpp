@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view USAGE =
+constexpr std::string_view PROGRAM_USAGE =
     "Usage: velk COMMAND ...\n"
     "\n"
     "Commands:\n"
@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
   velk::platform::use_binary_standard_streams();
   const velk::cli::Arguments args = velk::platform::utf8_arguments(argc, argv);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    (args.empty() ? std::cerr : std::cout) << USAGE;
+    (args.empty() ? std::cerr : std::cout) << PROGRAM_USAGE;
     return args.empty() ? velk::cli::EXIT_USAGE : velk::cli::EXIT_OK;
   }
   for (const auto& command : velk::cli::commands()) {
     if (args[0] == command.name) return command.run(velk::cli::Arguments(args.begin() + 1, args.end()));
   }
-  std::cerr << "velk: unknown command '" << args[0] << "'\n\n" << USAGE;
+  std::cerr << "velk: unknown command '" << args[0] << "'\n\n" << PROGRAM_USAGE;
   return velk::cli::EXIT_USAGE;
 }

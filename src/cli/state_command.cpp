@@ -14,7 +14,7 @@
 namespace velk::cli {
 namespace {
 
-constexpr std::string_view USAGE =
+constexpr std::string_view STATE_USAGE =
     "Usage: velk state --config FILE [LINE...]\n"
     "\n"
     "Decodes state lines of a controller (such as #Y5$1250,0,0,3) against the configuration text in FILE\n"
@@ -83,11 +83,11 @@ bool print_state(const Json& document, const std::string& line) {
 int state_command(const Arguments& args) {
   const auto options = parse_options(args);
   if (!options) {
-    std::cerr << USAGE;
+    std::cerr << STATE_USAGE;
     return EXIT_USAGE;
   }
   if (options->help) {
-    std::cout << USAGE;
+    std::cout << STATE_USAGE;
     return EXIT_OK;
   }
   Json document;

@@ -44,6 +44,10 @@ std::string serial_of_port(std::string_view port) {
       port.substr(hash + 1, end == std::string_view::npos ? std::string_view::npos : end - hash - 1));
 }
 
+std::string serial_of_port_or_empty(std::string_view port) {
+  return port.find('#') == std::string_view::npos ? std::string() : serial_of_port(port);
+}
+
 std::string outgoing_log_text(protocol::ByteView frame, bool use_standard) {
   std::string text = "<< [";
   try {

@@ -33,6 +33,8 @@ std::optional<HidDeviceInfo> get_device_by_serial(HidBackend& backend, std::stri
 // The serial number of a port entry: from after the first "#" up to the next one. Fails with
 // DeviceError when the entry has no "#".
 std::string serial_of_port(std::string_view port);
+// The same, empty for an entry without a serial number (an entry typed by hand, an old setting).
+std::string serial_of_port_or_empty(std::string_view port);
 
 using protocol::reports_of_frame;
 

@@ -9,13 +9,13 @@
 namespace velk::app::test {
 namespace {
 
-const std::string CONFIG_TEXT = "#S36=3\r\n#Z5=17,'Насос',7,90000\r\n#Z7=29,'Брелок'\r\n";
+const std::string COMPARED_CONFIG = "#S36=3\r\n#Z5=17,'Насос',7,90000\r\n#Z7=29,'Брелок'\r\n";
 const std::string CHANGED_TEXT = "#S36=3\r\n#Z5=17,'Насос',8,90000\r\n#Z9=29,'Брелок 2'\r\n";
 
 class CompareViewTest : public WindowTest {
  protected:
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
-    return {simulated_controller(8137, "SIM001", text::cp1251_encode(CONFIG_TEXT))};
+    return {simulated_controller(8137, "SIM001", text::cp1251_encode(COMPARED_CONFIG))};
   }
 
   void load_page(const std::string& text) {
@@ -53,16 +53,16 @@ TEST_F(CompareViewTest, TheControllersFileAgainstThePagesDocument) {
   EXPECT_EQ(window->config(), parser::config_dict_from_text(CHANGED_TEXT).document);
   // The next load from the controller goes to the page again.
   window->loadFromUsbClicked();
-  ASSERT_TRUE(
-      wait_until([&] { return window->config() == parser::config_dict_from_text(CONFIG_TEXT).document; }));
+  ASSERT_TRUE(wait_until(
+      [&] { return window->config() == parser::config_dict_from_text(COMPARED_CONFIG).document; }));
 }
 
 TEST_F(CompareViewTest, AFileAgainstThePagesDocument) {
-  load_page(CONFIG_TEXT);
+  load_page(COMPARED_CONFIG);
   const QString path = file_path(QStringLiteral("other.txt"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(CONFIG_TEXT.data(), static_cast<qint64>(CONFIG_TEXT.size()));
+  file.write(COMPARED_CONFIG.data(), static_cast<qint64>(COMPARED_CONFIG.size()));
   file.close();
   dialogs.open_answers = {path};
   EXPECT_EQ(compare("compareWithFile"), "Различий нет");
@@ -76,7 +76,7 @@ TEST_F(CompareViewTest, AFileAgainstThePagesDocument) {
   run_js(page(), QStringLiteral("window.handler.compareWithFile(window.save_config()[0])"));
   ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
   EXPECT_EQ(dialogs.messages.back().text, "Не могу прочитать конфигурационный файл. Возможно он устарел.");
-  EXPECT_EQ(page_document(), parser::config_dict_from_text(CONFIG_TEXT).document);
+  EXPECT_EQ(page_document(), parser::config_dict_from_text(COMPARED_CONFIG).document);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
-const std::string CONFIG_TEXT = "#Z17=17,'Насос',1,0,0,0,0,0,0,0,0\r\n";
+const std::string PUMP_CONFIG = "#Z17=17,'Насос',1,0,0,0,0,0,0,0,0\r\n";
 const std::string FIRST = "Velk controller (simulated)#A-1155";
 const std::string SECOND = "Velk controller (simulated)#B-8137";
 
@@ -34,7 +34,7 @@ std::size_t count_of(const Texts& texts, std::string_view prefix) {
 class ConnectionTest : public WindowTest {
  protected:
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
-    auto first = simulated_controller(1155, "A-1155", text::cp1251_encode(CONFIG_TEXT));
+    auto first = simulated_controller(1155, "A-1155", text::cp1251_encode(PUMP_CONFIG));
     first->set_password(std::string("secret"));
     auto later = simulated_controller(8137, "C-LATER");
     later->unplug();
@@ -169,7 +169,7 @@ TEST_F(ConnectionTest, AnotherControllerPluggedInIsListedButNotChosen) {
 TEST_F(ConnectionTest, AfterASaveOrAFirmwareInstallationTheRestartedControllerIsBackWithItsStates) {
   dialogs.yes_no_answers = {true};
   window->saveConfig2Device(
-      Json::array({parser::config_dict_from_text(CONFIG_TEXT).document, Json::array()}));
+      Json::array({parser::config_dict_from_text(PUMP_CONFIG).document, Json::array()}));
   ASSERT_TRUE(wait_until([&] { return first().reboots() == 1; }));
   std::size_t logins_before = logins();
   restart_on_usb();

@@ -20,7 +20,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const std::string CONFIG_TEXT =
+const std::string ZONE_AND_PUMP_CONFIG =
     "#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0\r\n#Z17=17,'Насос',1,0,0,0,0,0,0,0,0\r\n";
 
 protocol::Bytes bytes_of(std::string_view text) {
@@ -38,7 +38,7 @@ class DeviceWindowTest : public WindowTest {
 
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
     auto second = simulated_controller(8137, "B-8137");
-    auto first = simulated_controller(1155, "A-1155", text::cp1251_encode(CONFIG_TEXT));
+    auto first = simulated_controller(1155, "A-1155", text::cp1251_encode(ZONE_AND_PUMP_CONFIG));
     first->set_password(std::string("secret"));
     dialogs.text_answers = login_answers();
     return {second, first};
@@ -159,7 +159,7 @@ TEST_F(CancelledLoginTest, ACancelledLoginSendsNothingAndThePollGoesOn) {
 TEST_F(DeviceWindowTest, ALoadFillsThePageAndItsStatesReachTheStateMap) {
   wait_for_login();
   load_from_controller();
-  EXPECT_EQ(*window->config(), parser::config_dict_from_text(CONFIG_TEXT).document);
+  EXPECT_EQ(*window->config(), parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document);
   // The load asks for the states at once; the controller answers for both of its objects.
   ASSERT_TRUE(wait_until([&] { return window->state().contains("2") && window->state().contains("17"); }));
   EXPECT_TRUE(window->state()["17"].is_object());
@@ -288,7 +288,7 @@ TEST_F(DeviceWindowTest, FirmwareReplacesTheImagesShowsProgressAndRestarts) {
 TEST_F(DeviceWindowTest, TheControllersConfigurationIsSavedToAFileByteForByte) {
   wait_for_login();
   // 0x98 has no character: the page drops it, the file keeps it.
-  std::string raw = text::cp1251_encode(CONFIG_TEXT) + "\x98";
+  std::string raw = text::cp1251_encode(ZONE_AND_PUMP_CONFIG) + "\x98";
   connected().put_file(sim::CONFIG_FILE, bytes_of(raw));
   const QString path = file_path(QStringLiteral("from-controller.txt"));
   dialogs.save_answers = {path};
@@ -334,7 +334,7 @@ TEST_F(DeviceWindowTest, ClosingDuringASaveAsksFirst) {
   window->worker().set_transfer_timeout(std::chrono::minutes(10));
   window->show();
   window->saveConfig2Device(
-      Json::array({parser::config_dict_from_text(CONFIG_TEXT).document, Json::array()}));
+      Json::array({parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document, Json::array()}));
   ASSERT_TRUE(wait_until([&] { return window->worker().transfer_mode() == device::SAVE_TO; }));
   dialogs.yes_no_answers = {false};
   window->close();
@@ -352,7 +352,7 @@ TEST_F(DeviceWindowTest, EveryTransferDisablesTheControlsUntilItIsCancelled) {
       {"save",
        [&] {
          window->saveConfig2Device(
-             Json::array({parser::config_dict_from_text(CONFIG_TEXT).document, Json::array()}));
+             Json::array({parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document, Json::array()}));
        }},
       {"firmware",
        [&] {
@@ -422,7 +422,7 @@ TEST_F(DeviceWindowTest, ARefusedSaveIsShownInAnErrorBoxAndTheButtonsComeBack) {
     return static_cast<std::uint8_t>(m.is<protocol::FileWrite>() ? protocol::FileError::DENIED : 0);
   };
   connected().set_faults(faults);
-  window->saveConfig2Device(Json::array({parser::config_dict_from_text(CONFIG_TEXT).document,
+  window->saveConfig2Device(Json::array({parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document,
                                          Json::array({Json::array({5, "RunScenario", Json::object()})})}));
   ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
   const ShownMessage& shown = dialogs.messages[0];
@@ -443,7 +443,7 @@ TEST_F(DeviceWindowTest, ARefusedSaveIsShownInAnErrorBoxAndTheButtonsComeBack) {
 
 TEST_F(DeviceWindowTest, ABackupIsWrittenBackThroughTheSameSafeSave) {
   wait_for_login();
-  const QByteArray original = QByteArray::fromStdString(text::cp1251_encode(CONFIG_TEXT));
+  const QByteArray original = QByteArray::fromStdString(text::cp1251_encode(ZONE_AND_PUMP_CONFIG));
   window->saveConfig2Device(Json::array(
       {parser::config_dict_from_text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n").document, Json::array()}));
   ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 1; }));

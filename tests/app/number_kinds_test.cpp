@@ -7,7 +7,7 @@
 namespace velk::app::test {
 namespace {
 
-struct Case {
+struct NumberCase {
   const char* name;
   const char* loaded;
   const char* saved;
@@ -16,7 +16,7 @@ struct Case {
 
 // Documents are compared in the page's JSON form, which writes reals with ".0": 25 and 25.0 differ.
 TEST(RestoreNumberKinds, IntegersWhereTheLoadedDocumentHadRealsBecomeRealsAgain) {
-  const Case cases[] = {
+  const NumberCase cases[] = {
       {"a setting", R"({"t": 25.0, "n": 3})", R"({"t": 25, "n": 3})", R"({"t": 25.0, "n": 3})"},
       {"an object field, matched by id after reordering",
        R"({"pumps": [{"delay": 1.0, "id": 5}, {"delay": 2, "id": 6}]})",
@@ -47,7 +47,7 @@ TEST(RestoreNumberKinds, IntegersWhereTheLoadedDocumentHadRealsBecomeRealsAgain)
       {"counters stay integers", R"({"counters": {"3": 5}})", R"({"counters": {"3": 6}})",
        R"({"counters": {"3": 6}})"},
   };
-  for (const Case& c : cases) {
+  for (const NumberCase& c : cases) {
     Json saved = Json::parse(c.saved);
     restore_number_kinds(Json::parse(c.loaded), saved);
     EXPECT_EQ(text::to_page_json(saved), text::to_page_json(Json::parse(c.expected))) << c.name;
@@ -63,7 +63,7 @@ TEST(RestoreNumberKinds, DocumentsOfAnotherShapeAreLeftAlone) {
 }
 
 TEST(RestoreCounterOrder, AuthorsComeBackInTheOrderTheyWereRead) {
-  const Case cases[] = {
+  const NumberCase cases[] = {
       {"ascending after the page", R"({"counters": {"3": 1, "1": 2}})", R"({"counters": {"1": 2, "3": 5}})",
        R"({"counters": {"3": 5, "1": 2}})"},
       {"a new author follows", R"({"counters": {"3": 1}})", R"({"counters": {"1": 1, "3": 1}})",
@@ -74,7 +74,7 @@ TEST(RestoreCounterOrder, AuthorsComeBackInTheOrderTheyWereRead) {
       {"counters of another shape", R"({"counters": [1]})", R"({"counters": {"1": 2}})",
        R"({"counters": {"1": 2}})"},
   };
-  for (const Case& c : cases) {
+  for (const NumberCase& c : cases) {
     Json saved = Json::parse(c.saved);
     restore_counter_order(Json::parse(c.loaded), saved);
     EXPECT_EQ(text::to_page_json(saved), text::to_page_json(Json::parse(c.expected))) << c.name;

@@ -19,7 +19,7 @@ namespace {
 using namespace velk::protocol;
 using Texts = std::vector<std::string>;
 
-const std::string CONFIG = "0:config.txt";
+const std::string CONFIG_NAME = "0:config.txt";
 
 Bytes bytes_of(std::size_t size, int seed = 0) {
   Bytes bytes(size);
@@ -136,7 +136,7 @@ std::string text_of(const Bytes& bytes) {
 TEST(FileTransfer, ALoadReadsTheWholeFileThenClosesIt) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{1000}}) {
     Driver driver;
-    driver.disk.put(CONFIG, bytes_of(size));
+    driver.disk.put(CONFIG_NAME, bytes_of(size));
     FileTransfer transfer = FileTransfer::load();
     driver.run(transfer);
     ASSERT_TRUE(driver.done) << size;
@@ -150,14 +150,14 @@ TEST(FileTransfer, ALoadReadsTheWholeFileThenClosesIt) {
 
 TEST(FileTransfer, ASafeSaveBacksUpWritesClosesAndReadsBack) {
   Driver driver;
-  driver.disk.put(CONFIG, bytes_of(30, 1));
+  driver.disk.put(CONFIG_NAME, bytes_of(30, 1));
   FileTransfer transfer = FileTransfer::save(bytes_of(100));
   driver.run(transfer);
   ASSERT_TRUE(driver.done);
   EXPECT_FALSE(driver.failure);
   ASSERT_EQ(driver.backups.size(), 1u);
   EXPECT_EQ(driver.backups[0], bytes_of(30, 1));
-  EXPECT_EQ(driver.file(CONFIG), text_of(bytes_of(100)));
+  EXPECT_EQ(driver.file(CONFIG_NAME), text_of(bytes_of(100)));
   // The disk numbers its handles on: the backup reads through 1, the write goes through 2, the
   // read-back through 3.
   EXPECT_EQ(
@@ -182,12 +182,12 @@ TEST(FileTransfer, AMissingConfigurationIsNotedAndTheSaveGoesOn) {
   driver.run(transfer);
   ASSERT_TRUE(driver.done);
   EXPECT_EQ(driver.backups, (std::vector<std::optional<Bytes>>{std::nullopt}));
-  EXPECT_EQ(driver.file(CONFIG), text_of(bytes_of(10)));
+  EXPECT_EQ(driver.file(CONFIG_NAME), text_of(bytes_of(10)));
 }
 
 TEST(FileTransfer, WithoutBackupAndVerificationASaveStartsWithTheDelete) {
   Driver driver;
-  driver.disk.put(CONFIG, bytes_of(5));
+  driver.disk.put(CONFIG_NAME, bytes_of(5));
   FileTransfer transfer = FileTransfer::save(bytes_of(0), {false, false});
   driver.run(transfer);
   ASSERT_TRUE(driver.done);
@@ -266,7 +266,7 @@ TEST(FileTransfer, EveryRefusalAbandonsTheTransferAndNamesItsStep) {
   };
   for (const Case& c : cases) {
     Driver driver;
-    driver.disk.put(CONFIG, bytes_of(100, 2));
+    driver.disk.put(CONFIG_NAME, bytes_of(100, 2));
     driver.disk.put("0:A.enc", {1});
     driver.disk.put("0:B.enc", {2});
     driver.fault = c.fault;
@@ -293,7 +293,7 @@ TEST(FileTransfer, AShortConfirmationMakesTheNextWriteStartWhereTheControllerSto
     FileTransfer transfer = FileTransfer::save(bytes_of(100), {false, true});
     driver.run(transfer);
     ASSERT_TRUE(driver.done) << kept;
-    EXPECT_EQ(driver.file(CONFIG), text_of(bytes_of(100))) << kept;
+    EXPECT_EQ(driver.file(CONFIG_NAME), text_of(bytes_of(100))) << kept;
     EXPECT_EQ(transfer.confirmed(), 100u);
     // The second write starts at what the first confirmed.
     EXPECT_EQ(driver.sent[4],
@@ -315,7 +315,7 @@ TEST(FileTransfer, RepeatedEmptyConfirmationsMeanTheControllerRefusesData) {
     driver.run(transfer);
     if (empty < MAX_EMPTY_WRITES) {
       EXPECT_TRUE(driver.done);
-      EXPECT_EQ(driver.file(CONFIG), text_of(bytes_of(100)));
+      EXPECT_EQ(driver.file(CONFIG_NAME), text_of(bytes_of(100)));
     } else {
       ASSERT_TRUE(driver.failure);
       EXPECT_EQ(driver.failure->what, REFUSES_DATA_TEXT);
@@ -327,7 +327,7 @@ TEST(FileTransfer, RepeatedEmptyConfirmationsMeanTheControllerRefusesData) {
 
 TEST(FileTransfer, AGapInTheContentAbandonsTheLoad) {
   Driver driver;
-  driver.disk.put(CONFIG, bytes_of(100));
+  driver.disk.put(CONFIG_NAME, bytes_of(100));
   driver.fault =
       nth<FileRead>(1, [] { return std::make_unique<FileContent>(FileError::OK, 1, 40, bytes_of(10)); });
   FileTransfer transfer = FileTransfer::load();

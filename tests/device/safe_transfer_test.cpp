@@ -18,20 +18,14 @@ namespace velk::device {
 namespace {
 
 using protocol::Bytes;
-using test::content_of;
-using test::qbytes;
 using protocol::FileError;
 using protocol::Message;
+using test::content_of;
+using test::nth;
+using test::qbytes;
 using Texts = std::vector<std::string>;
 
 const std::string OLD_CONFIG = "#Z1=1\r\nold configuration\r\n";
-
-// The n-th request of a kind, counted from 1.
-template <class Kind>
-sim::MessageTest nth(int n) {
-  auto seen = std::make_shared<int>(0);
-  return [seen, n](const Message& m) { return m.is<Kind>() && ++*seen == n; };
-}
 
 // The n-th request of a kind is answered with `code`.
 template <class Kind>

@@ -123,4 +123,11 @@ class Rig {
   MyWorker worker{&backend};
 };
 
+// The n-th message of a kind, counted from 1: a fault that strikes one chosen request.
+template <class Kind>
+sim::MessageTest nth(int n) {
+  auto seen = std::make_shared<int>(0);
+  return [seen, n](const protocol::Message& m) { return m.is<Kind>() && ++*seen == n; };
+}
+
 }  // namespace velk::device::test

@@ -17,6 +17,7 @@ namespace {
 
 using protocol::Bytes;
 using test::content_of;
+using test::nth;
 using test::qbytes;
 using Texts = std::vector<std::string>;
 using test::make_controller;
@@ -47,13 +48,6 @@ std::string load_failure(const std::string& what) {
 std::string write_request(std::size_t position, std::size_t length, int handle = 1) {
   return "FileWrite(src=0, dst=0, handle=0x" + std::to_string(handle) +
          ", position=" + std::to_string(position) + ", data=..., len=" + std::to_string(length) + ")";
-}
-
-// Every n-th message of a kind, counted from 1.
-template <class Kind>
-sim::MessageTest nth(int n) {
-  auto seen = std::make_shared<int>(0);
-  return [seen, n](const protocol::Message& m) { return m.is<Kind>() && ++*seen == n; };
 }
 
 // A connected rig whose controller keeps `config` as its configuration file.

@@ -12,7 +12,7 @@
 namespace velk::sim {
 namespace {
 
-struct Case {
+struct ContentCase {
   const char* what;
   std::string given;
   std::string held;
@@ -20,7 +20,7 @@ struct Case {
 
 TEST(ControllerFileContent, UtfEightBecomesWindows1251WithCrLfAndAControllersFileStaysAsItIs) {
   const std::string cp1251_file = text::cp1251_encode("#Z2=2,'Гараж'\r\n#Z3=3,'Склад'\r\n");
-  const Case cases[] = {
+  const ContentCase cases[] = {
       {"UTF-8 with LF", "#Z2=2,'Гараж'\n#Z3=3,'Склад'\n", cp1251_file},
       {"UTF-8 with a byte-order mark and CR LF", "\xEF\xBB\xBF#Z2=2,'Гараж'\r\n#Z3=3,'Склад'\r\n",
        cp1251_file},
@@ -31,7 +31,7 @@ TEST(ControllerFileContent, UtfEightBecomesWindows1251WithCrLfAndAControllersFil
       {"ASCII without a final line end", "#S7=T591\n#Z1=1", "#S7=T591\r\n#Z1=1"},
       {"empty", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(controller_file_content(c.given), c.held) << c.what;
+  for (const ContentCase& c : cases) EXPECT_EQ(controller_file_content(c.given), c.held) << c.what;
 }
 
 TEST(ControllerFileContent, ACharacterWithoutAWindows1251ByteIsRefused) {

@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
 
-struct Case {
+struct ArithmeticCase {
   std::int64_t a;
   std::int64_t b;
   bool overflows;
@@ -20,7 +20,7 @@ struct Case {
 
 // Every sign combination, at the edge of the range and one step beyond it.
 TEST(CheckedArithmetic, Multiply) {
-  const Case cases[] = {
+  const ArithmeticCase cases[] = {
       {0, MIN, false, 0},
       {MIN, 0, false, 0},
       {MAX, 1, false, MAX},
@@ -46,7 +46,7 @@ TEST(CheckedArithmetic, Multiply) {
 }
 
 TEST(CheckedArithmetic, Add) {
-  const Case cases[] = {
+  const ArithmeticCase cases[] = {
       {MAX, 0, false, MAX},      {MAX - 1, 1, false, MAX}, {MAX, 1, true, 0},  {MIN, -1, true, 0},
       {MIN + 1, -1, false, MIN}, {MIN, MAX, false, -1},    {-5, 3, false, -2}, {MAX, MAX, true, 0},
   };

@@ -20,7 +20,7 @@ struct ReaderCase {
   const char* object;
 };
 
-const ReaderCase CASES[] = {
+const ReaderCase OBJECT_FIELDS_CASES[] = {
     {"fields and rest",
      [](ObjectReader& in) {
        in.field("name", 0).field("number", 1).rest(2);
@@ -61,7 +61,7 @@ const ReaderCase CASES[] = {
 };
 
 TEST(ObjectReader, MovingAndCopyingGiveTheSameObject) {
-  for (const auto& c : CASES) {
+  for (const auto& c : OBJECT_FIELDS_CASES) {
     const Json untouched = list_of_texts();
     ObjectReader copying(untouched);
     EXPECT_EQ(text::to_page_json(c.read(copying)), c.object) << c.name;

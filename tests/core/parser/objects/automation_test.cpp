@@ -12,7 +12,7 @@ using test::FailureCase;
 using test::ObjectCase;
 using test::WriteCase;
 
-const ObjectCase CASES[] = {
+const ObjectCase AUTOMATION_CASES[] = {
     // A line from before the blink period: the period reads as the integer 0, and an unchecked timetable is
     // written as 0 and 0 whatever time it held.
     {"output_actions", "#Z1=5,'Насос',255,0,1500,250,[2,3],0,480",
@@ -98,7 +98,7 @@ const ObjectCase CASES[] = {
 };
 
 TEST(AutomationObjects, ReadAndWriteBack) {
-  for (const auto& row : CASES) test::expect_round_trip(row);
+  for (const auto& row : AUTOMATION_CASES) test::expect_round_trip(row);
 }
 
 std::string output_action_with(const std::string& action, const std::string& timetable) {
@@ -153,7 +153,7 @@ TEST(AutomationObjects, OutputActionTimetableArguments) {
   for (const auto& row : cases) test::expect_written(row);
 }
 
-const WriteCase WRITES[] = {
+const WriteCase AUTOMATION_WRITES[] = {
     {"scenarios", R"([{"name": "s", "links": [], "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
     {"scenarios", R"([{"name": "s", "links": [], "timetable": null, "id": 1}])", "#Z1=11,'s',[],0,0,0,0"},
     // Checked without weekdays: the line keeps the switch in the weekdays, so it is written unchecked.
@@ -175,10 +175,10 @@ const WriteCase WRITES[] = {
 };
 
 TEST(AutomationObjects, OptionalKeysAndReferences) {
-  for (const auto& row : WRITES) test::expect_written(row);
+  for (const auto& row : AUTOMATION_WRITES) test::expect_written(row);
 }
 
-const FailureCase READ_FAILURES[] = {
+const FailureCase AUTOMATION_READ_FAILURES[] = {
     {"", "#Z1=5,'o',1,0,0,0,[],0", "argument 7 (timetable time) is missing"},
     {"", "#Z1=5,'o',1,'x',0,0,[],0,0", "argument 2 (action): not an integer"},
     {"", "#Z1=5,'o',1,0,0,0,[],0,null", "argument 7 (timetable time): not an integer"},
@@ -201,7 +201,7 @@ const FailureCase READ_FAILURES[] = {
 };
 
 TEST(AutomationObjects, ShortListsAndUnusableArgumentsFailNamingTheArgument) {
-  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
+  for (const auto& row : AUTOMATION_READ_FAILURES) test::expect_read_failure(row);
 }
 
 TEST(AutomationObjects, MissingOrUnusableKeysFail) {

@@ -10,7 +10,7 @@ using test::FailureCase;
 using test::ObjectCase;
 using test::WriteCase;
 
-const ObjectCase CASES[] = {
+const ObjectCase BUS_CASES[] = {
     {"analog_duts", "#Z31=35,255,'Бак',1,0,1250,300000,[1],16",
      R"([{"physical_input": -1, "name": "\u0411\u0430\u043a", "signal_normalization": 1, "setting_register": 0, )"
      R"("lower_threshold": 12.5, "no_connection_timeout": 5.0, "rol_connection_lost": [1], "calibration": 16, )"
@@ -89,10 +89,10 @@ const ObjectCase CASES[] = {
 };
 
 TEST(BusObjects, ReadAndWriteBack) {
-  for (const auto& row : CASES) test::expect_round_trip(row);
+  for (const auto& row : BUS_CASES) test::expect_round_trip(row);
 }
 
-const WriteCase WRITES[] = {
+const WriteCase BUS_WRITES[] = {
     // 12.345 × 100 and 0.125 × 100 are ties in double precision and go to the even neighbour.
     {"analog_duts",
      R"([{"physical_input": -1, "name": "n", "signal_normalization": 0, "setting_register": 0,
@@ -125,10 +125,10 @@ const WriteCase WRITES[] = {
 };
 
 TEST(BusObjects, WritingRules) {
-  for (const auto& row : WRITES) test::expect_written(row);
+  for (const auto& row : BUS_WRITES) test::expect_written(row);
 }
 
-const FailureCase READ_FAILURES[] = {
+const FailureCase BUS_READ_FAILURES[] = {
     {"", "#Z1=35,1,'n',0,0,0,0,[]", "argument 7 (calibration) is missing"},
     {"", "#Z1=35,1,'n',0,0,'low',0,[],0", "argument 4 (lower_threshold)"},
     {"", "#Z1=35,1,'n',0,0,0,null,[],0", "argument 5 (no_connection_timeout)"},
@@ -143,7 +143,7 @@ const FailureCase READ_FAILURES[] = {
     {"", "#Z1=52,'n',1,1,1,1,1,1,0", "argument 8 (type) is missing"},
 };
 
-const FailureCase WRITE_FAILURES[] = {
+const FailureCase BUS_WRITE_FAILURES[] = {
     {"analog_duts",
      R"([{"physical_input": 1, "name": "n", "signal_normalization": 0, "setting_register": 0,
           "lower_threshold": "low", "no_connection_timeout": 1, "rol_connection_lost": [], "calibration": 0, "id": 1}])",
@@ -168,8 +168,8 @@ const FailureCase WRITE_FAILURES[] = {
 };
 
 TEST(BusObjects, FailuresNameTheArgumentOrKey) {
-  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
-  for (const auto& row : WRITE_FAILURES) test::expect_write_failure(row);
+  for (const auto& row : BUS_READ_FAILURES) test::expect_read_failure(row);
+  for (const auto& row : BUS_WRITE_FAILURES) test::expect_write_failure(row);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using test::ObjectCase;
 
 // Each row: a line as a technician may have typed it (short lines use the defaults, long ones carry
 // arguments of a newer controller), the objects it reads as, and the line written back from them.
-const ObjectCase CASES[] = {
+const ObjectCase HEATING_CASES[] = {
     {"boiler_adapters", "#Z1=6,'0001','Котёл',1,90,0,42",
      R"([{"isManual": false, "serial": {"builtIn": true, "value": "0001"}, )"
      R"("name": "\u041a\u043e\u0442\u0451\u043b", "type": 1, "max_modulation_level": 90, )"
@@ -177,7 +177,7 @@ const ObjectCase CASES[] = {
 };
 
 TEST(HeatingObjects, ReadAndWriteBack) {
-  for (const auto& row : CASES) test::expect_round_trip(row);
+  for (const auto& row : HEATING_CASES) test::expect_round_trip(row);
 }
 
 // Single arguments whose reading has a rule of its own.

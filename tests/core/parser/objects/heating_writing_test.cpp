@@ -42,7 +42,7 @@ std::string changed_object(const std::string& type_name, const char* changes) {
 
 // Whole objects: a zone without its pza writes 0 in the pza list; a circuit of type 3 keeps its summer
 // threshold.
-const test::WriteCase WRITES[] = {
+const test::WriteCase HEATING_WRITING_WRITES[] = {
     {"heating_modes",
      R"([{"name": "Ночь", "heating_zones": [
           {"heating_circuit": 40, "temperature_setting": 190, "adjusting_sensor": null, "pza": 0.5},
@@ -166,7 +166,7 @@ TEST(HeatingObjects, WritingRules) {
       {"boiler_cascades", R"({"hysteresis": 0.25})", 8, "2"},
   };
   for (const auto& row : cases) test::expect_argument(VALID_OBJECTS, row);
-  for (const auto& row : WRITES) test::expect_written(row);
+  for (const auto& row : HEATING_WRITING_WRITES) test::expect_written(row);
 }
 
 // Values that the document keeps but a line cannot carry unchanged read back differently.

@@ -10,7 +10,7 @@ using test::FailureCase;
 using test::ObjectCase;
 using test::WriteCase;
 
-const ObjectCase CASES[] = {
+const ObjectCase INPUTS_CASES[] = {
     // Sensor type 0 with bit 2 of the register keeps its thresholds in thousandths; the short line takes
     // every default and gains the voltage placeholder after them.
     {"analog_inputs", "#Z1=0,255,'Вход',12000,500,1500,0,4,[2],0",
@@ -112,10 +112,10 @@ const ObjectCase CASES[] = {
 };
 
 TEST(InputObjects, ReadAndWriteBack) {
-  for (const auto& row : CASES) test::expect_round_trip(row);
+  for (const auto& row : INPUTS_CASES) test::expect_round_trip(row);
 }
 
-const WriteCase WRITES[] = {
+const WriteCase INPUTS_WRITES[] = {
     // Thresholds: no value gives 0; the factor comes from the type and register as written (texts coerced).
     {"analog_inputs",
      R"([{"physical_input_num": -1, "name": "a", "upper_threshold": 12.0, "lower_threshold": null,
@@ -179,10 +179,10 @@ const WriteCase WRITES[] = {
 };
 
 TEST(InputObjects, WritingRules) {
-  for (const auto& row : WRITES) test::expect_written(row);
+  for (const auto& row : INPUTS_WRITES) test::expect_written(row);
 }
 
-const FailureCase READ_FAILURES[] = {
+const FailureCase INPUTS_READ_FAILURES[] = {
     {"", "#Z1=0,1,'a',0,0,0,0,0,[]", "argument 8 (sensor_type) is missing"},
     {"", "#Z1=0,1,'a','12',0,0,0,0,[],0", "argument 2 (upper_threshold)"},
     {"", "#Z1=0,1,'a',0,0,0,0,null,[],0", "argument 6 (setting_register)"},
@@ -199,7 +199,7 @@ const FailureCase READ_FAILURES[] = {
     {"", "#Z1=53,'o',0,1,1,0,0,0", "argument 7 (physical_output) is missing"},
 };
 
-const FailureCase WRITE_FAILURES[] = {
+const FailureCase INPUTS_WRITE_FAILURES[] = {
     {"analog_inputs",
      R"([{"physical_input_num": 1, "name": "a", "upper_threshold": 1, "lower_threshold": 1, "active_level_timeout": 1,
           "inactive_level_timeout": 1, "setting_register": 0, "notification_list": [], "id": 1}])",
@@ -231,8 +231,8 @@ const FailureCase WRITE_FAILURES[] = {
 };
 
 TEST(InputObjects, FailuresNameTheArgumentOrKey) {
-  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
-  for (const auto& row : WRITE_FAILURES) test::expect_write_failure(row);
+  for (const auto& row : INPUTS_READ_FAILURES) test::expect_read_failure(row);
+  for (const auto& row : INPUTS_WRITE_FAILURES) test::expect_write_failure(row);
 }
 
 }  // namespace

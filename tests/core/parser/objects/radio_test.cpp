@@ -10,7 +10,7 @@ using test::FailureCase;
 using test::ObjectCase;
 using test::WriteCase;
 
-const ObjectCase CASES[] = {
+const ObjectCase RADIO_CASES[] = {
     {"radiomodules", "#Z21=7,'RM01','Модуль','2',[1],300000",
      R"([{"serial": "RM01", "name": "\u041c\u043e\u0434\u0443\u043b\u044c", "type": 2, "notification_list": [1], )"
      R"("connection_timeout": 5.0, "id": 21}])",
@@ -57,10 +57,10 @@ const ObjectCase CASES[] = {
 };
 
 TEST(RadioObjects, ReadAndWriteBack) {
-  for (const auto& row : CASES) test::expect_round_trip(row);
+  for (const auto& row : RADIO_CASES) test::expect_round_trip(row);
 }
 
-const WriteCase WRITES[] = {
+const WriteCase RADIO_WRITES[] = {
     {"radiomodules",
      R"([{"serial": "s", "name": "n", "type": "3", "notification_list": [], "connection_timeout": 2.5, "id": 1}])",
      "#Z1=7,'s','n',3,[],150000"},
@@ -79,10 +79,10 @@ const WriteCase WRITES[] = {
 };
 
 TEST(RadioObjects, WritingRules) {
-  for (const auto& row : WRITES) test::expect_written(row);
+  for (const auto& row : RADIO_WRITES) test::expect_written(row);
 }
 
-const FailureCase READ_FAILURES[] = {
+const FailureCase RADIO_READ_FAILURES[] = {
     {"", "#Z1=7,'s','n',1,[]", "argument 4 (connection_timeout) is missing"},
     {"", "#Z1=7,'s','n','radio',[],0", "argument 2 (type)"},
     {"", "#Z1=8,'S',1,'n',0,0,0,0,0,0,0,0,[],[],[],[],1,0",
@@ -93,7 +93,7 @@ const FailureCase READ_FAILURES[] = {
     {"", "#Z1=31,'n',1,1,[],'soon'", "argument 4 (trigger_reset_time)"},
 };
 
-const FailureCase WRITE_FAILURES[] = {
+const FailureCase RADIO_WRITE_FAILURES[] = {
     {"radiomodules", R"([{"serial": "s", "name": "n", "type": 1, "notification_list": [], "id": 1}])",
      "key 'connection_timeout' is missing"},
     {"radiosensors",
@@ -116,8 +116,8 @@ const FailureCase WRITE_FAILURES[] = {
 };
 
 TEST(RadioObjects, FailuresNameTheArgumentOrKey) {
-  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
-  for (const auto& row : WRITE_FAILURES) test::expect_write_failure(row);
+  for (const auto& row : RADIO_READ_FAILURES) test::expect_read_failure(row);
+  for (const auto& row : RADIO_WRITE_FAILURES) test::expect_write_failure(row);
 }
 
 }  // namespace

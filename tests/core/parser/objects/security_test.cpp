@@ -10,7 +10,7 @@ using test::FailureCase;
 using test::ObjectCase;
 using test::WriteCase;
 
-const ObjectCase CASES[] = {
+const ObjectCase SECURITY_CASES[] = {
     {"guard_zones", "#Z1=2,'Периметр',1500,0,[3,4],[5],[6],[7],[8],[9],2,'new'",
      R"([{"name": "\u041f\u0435\u0440\u0438\u043c\u0435\u0442\u0440", "event_delay_time": 1.5, "start_delay": 0.0, )"
      R"("relative_sensor_list": [3, 4], "relative_triggered_list": [5], "relative_recovered_list": [6], )"
@@ -55,10 +55,10 @@ const ObjectCase CASES[] = {
 };
 
 TEST(SecurityObjects, ReadAndWriteBack) {
-  for (const auto& row : CASES) test::expect_round_trip(row);
+  for (const auto& row : SECURITY_CASES) test::expect_round_trip(row);
 }
 
-const WriteCase WRITES[] = {
+const WriteCase SECURITY_WRITES[] = {
     {"guard_zones",
      R"([{"name": "z", "event_delay_time": 0.0025, "start_delay": "2", "relative_sensor_list": [],
           "relative_triggered_list": [], "relative_recovered_list": [], "relative_turned_on": [],
@@ -73,10 +73,10 @@ const WriteCase WRITES[] = {
 };
 
 TEST(SecurityObjects, WritingRules) {
-  for (const auto& row : WRITES) test::expect_written(row);
+  for (const auto& row : SECURITY_WRITES) test::expect_written(row);
 }
 
-const FailureCase READ_FAILURES[] = {
+const FailureCase SECURITY_READ_FAILURES[] = {
     {"", "#Z1=2,'z',1,2,[],[],[],[],[]", "argument 8 (buzzer_guard_indicator_list) is missing"},
     {"", "#Z1=3,'n',1,'s','v'", "argument 4 (recipient_list) is missing"},
     {"", "#Z1=4,'n','p',[]", "argument 3 (role_list) is missing"},
@@ -90,15 +90,15 @@ const FailureCase READ_FAILURES[] = {
     {"", "#Z1=3,'n','x','s','v',[]", "argument 1 (setting_register): not an integer"},
 };
 
-const FailureCase WRITE_FAILURES[] = {
+const FailureCase SECURITY_WRITE_FAILURES[] = {
     // A user is written with its password key.
     {"users", R"([{"name": "n", "phone": "", "key_and_radiotag_list": [], "role_list": [], "id": 1}])",
      "key 'password' is missing"},
 };
 
 TEST(SecurityObjects, ShortListsAndMissingKeysFail) {
-  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
-  for (const auto& row : WRITE_FAILURES) test::expect_write_failure(row);
+  for (const auto& row : SECURITY_READ_FAILURES) test::expect_read_failure(row);
+  for (const auto& row : SECURITY_WRITE_FAILURES) test::expect_write_failure(row);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using test::read_objects;
 using test::write_objects;
 using test::WriteCase;
 
-const ObjectCase CASES[] = {
+const ObjectCase WEB_CASES[] = {
     {"web_elements", "#Z1=10,'Свет',1,'Вкл','Выкл',0,0,0",
      R"([{"name": "\u0421\u0432\u0435\u0442", "type": 1, "label1": "\u0412\u043a\u043b", )"
      R"("label2": "\u0412\u044b\u043a\u043b", "setting_register": 0, "id_active": 0, "id_passive": null, )"
@@ -79,7 +79,7 @@ const ObjectCase CASES[] = {
 };
 
 TEST(WebObjects, ReadAndWriteBack) {
-  for (const auto& row : CASES) test::expect_round_trip(row);
+  for (const auto& row : WEB_CASES) test::expect_round_trip(row);
 }
 
 // 0 and 255 carry a meaning only for some element types and setting registers; each line reads and
@@ -109,7 +109,7 @@ TEST(WebObjects, ActiveReferenceDependsOnTypeAndRegisterBit) {
   }
 }
 
-const WriteCase WRITES[] = {
+const WriteCase WEB_WRITES[] = {
     {"web_elements",
      R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_active": -1,
           "id_passive": null, "id": 1}])",
@@ -143,10 +143,10 @@ const WriteCase WRITES[] = {
 };
 
 TEST(WebObjects, WritingRules) {
-  for (const auto& row : WRITES) test::expect_written(row);
+  for (const auto& row : WEB_WRITES) test::expect_written(row);
 }
 
-const FailureCase READ_FAILURES[] = {
+const FailureCase WEB_READ_FAILURES[] = {
     {"", "#Z1=10,'e',1,'a','b',0,0", "argument 6 (id_passive) is missing"},
     {"", "#Z1=10,'e',0,'a','b',1.5,0,0",
      "argument 5 (id_active): setting register (argument 4) not an integer"},
@@ -162,10 +162,10 @@ const FailureCase READ_FAILURES[] = {
 };
 
 TEST(WebObjects, ShortListsAndUnusableArgumentsFail) {
-  for (const auto& row : READ_FAILURES) test::expect_read_failure(row);
+  for (const auto& row : WEB_READ_FAILURES) test::expect_read_failure(row);
 }
 
-const FailureCase WRITE_FAILURES[] = {
+const FailureCase WEB_WRITE_FAILURES[] = {
     {"web_elements",
      R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 0, "id_passive": 0, "id": 1}])",
      "key 'id_active' is missing"},
@@ -209,7 +209,7 @@ const FailureCase WRITE_FAILURES[] = {
 };
 
 TEST(WebObjects, MissingOrUnusableKeysFail) {
-  for (const auto& row : WRITE_FAILURES) test::expect_write_failure(row);
+  for (const auto& row : WEB_WRITE_FAILURES) test::expect_write_failure(row);
 }
 
 }  // namespace
