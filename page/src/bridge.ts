@@ -8,6 +8,7 @@ export interface Handler {
   sendCommand(command: [number, string, Json]): void;
   changeObjects(changes: { type: string; value: Obj }[], counter: number): void;
   removeObjects(ids: number[]): void;
+  applyObjects?(removedIds: number[], changes: { type: string; value: Obj }[], counter: number): void;
 }
 
 declare global {
@@ -53,5 +54,20 @@ export function removeObjects(ids: number[]): boolean {
   const h = handler();
   if (!h) return false;
   if (ids.length) h.removeObjects(ids);
+  return true;
+}
+
+/** Removals and changes as one Apply; the program answers with window.objects_applied. False when there
+ * is no program to send them. A program without applyObjects gets the two calls, taken as sent. */
+export function applyObjects(removedIds: number[], changes: { type: string; value: Obj }[], counter: number, answered: (sent: boolean) => void): boolean {
+  const h = handler();
+  if (!h) return false;
+  if (h.applyObjects) {
+    h.applyObjects(removedIds, changes, counter);
+    return true;
+  }
+  if (removedIds.length) h.removeObjects(removedIds);
+  h.changeObjects(changes, counter);
+  answered(true);
   return true;
 }

@@ -53,6 +53,8 @@ const TEXTS = {
   jSaveStopped: ['Сохранение остановлено: ошибок {0}', 'Saving stopped: {0} errors'],
   jApplied: ['Применено в контроллере: отправлено объектов {0}, удалено {1}; счётчик изменений {2}', 'Applied to the controller: {0} objects sent, {1} removed; change counter {2}'],
   jApplyFailed: ['Применение не выполнено: нет связи с программой', 'Apply not done: no connection to the program'],
+  jApplyNotSent: ['Применение не выполнено: объекты в контроллер не отправлены', 'Apply not done: no objects were sent to the controller'],
+  jApplyPending: ['Предыдущее применение ещё не завершено', 'The previous apply has not finished yet'],
   jOutside: ['Страница открыта вне программы: команды не отправляются', 'The page is open outside the program: commands are not sent'],
   jBadConfig: ['Получена конфигурация неверного вида', 'A configuration of the wrong shape was received'],
   modified: ['изменён', 'changed'],

@@ -7,6 +7,7 @@ import { link, live, messages, saved, store, ui } from './app_state';
 import type { Connection, Source } from './model/link';
 import { t, tf } from './i18n';
 import { failureWords } from './command_texts';
+import { objectsApplied } from './ui/apply';
 
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
@@ -98,6 +99,7 @@ declare global {
     set_source: typeof setSource;
     has_unsaved_changes: typeof hasUnsavedChanges;
     mark_saved: typeof markSaved;
+    objects_applied: typeof objectsApplied;
   }
 }
 
@@ -111,4 +113,5 @@ export function installPageApi(): void {
   window.set_source = setSource;
   window.has_unsaved_changes = hasUnsavedChanges;
   window.mark_saved = markSaved;
+  window.objects_applied = objectsApplied;
 }

@@ -35,6 +35,10 @@ void JsHandler::compareWithFile(const QVariant& pageDocument) {
   emit compareRequested(pageDocument, false);
 }
 
+void JsHandler::applyObjects(const QVariant& removedIds, const QVariant& changes, const QVariant& counter) {
+  emit applyRequested(removedIds, changes, counter);
+}
+
 void JsHandler::logSMTH(const QVariant& value) {
   thread_.put_job(&device::MyWorker::logSMTH, &worker_, json_from_variant(value));
 }

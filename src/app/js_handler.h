@@ -37,9 +37,14 @@ class JsHandler : public QObject {
   // window answers with the page's show_comparison.
   void compareWithController(const QVariant& pageDocument);
   void compareWithFile(const QVariant& pageDocument);
+  // The page's Apply: removals and changes in one request. The window sends them (after checking that the
+  // controller's file is still the one the page's document was read from) and answers with the page's
+  // objects_applied(true or false).
+  void applyObjects(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
 
  signals:
   void compareRequested(const QVariant& pageDocument, bool withController);
+  void applyRequested(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
 
  private:
   device::WorkerThread& thread_;

@@ -119,6 +119,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("handler"), js_handler_);
   connect(js_handler_, &JsHandler::compareRequested, this, &MainWindow::compareRequested);
+  connect(js_handler_, &JsHandler::applyRequested, this, &MainWindow::apply_requested);
   page->setWebChannel(channel_);
 
   web_widget_->load(resources_.page_url);

@@ -133,6 +133,8 @@ class MainWindow : public QMainWindow {
   void on_device_lost(const QString& entry);
   // The page's compare view: its document against the controller's file or a file on the PC.
   void compareRequested(const QVariant& pageDocument, bool withController);
+  // The page's Apply: object removals and changes sent as lines, guarded like a write of the whole file.
+  void apply_requested(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -188,6 +190,17 @@ class MainWindow : public QMainWindow {
   // The guarded save stopped: the controller's file changed since the page's document was read from it.
   void on_controller_changed_since_read(const QString& entries);
   void end_comparing_with_controller();
+  // The page's Apply, step by step: the controller's file read and compared with the one the page's
+  // document came from, the lines sent, the file read again as what the next write is compared with.
+  struct ObjectsToApply {
+    Json removed_ids;
+    Json changes;
+    Json counter;
+  };
+  void checked_before_apply(const QByteArray& bytes);
+  void send_objects(const ObjectsToApply& objects);
+  void answer_apply(bool sent);
+  void end_apply_read();
 
   Dialogs& dialogs_;
   Resources resources_;
@@ -236,6 +249,11 @@ class MainWindow : public QMainWindow {
   std::optional<std::pair<std::string, QByteArray>> controller_file_;
   QByteArray page_write_;  // the page's document being written, kept for an overwrite after the question
   QMetaObject::Connection compare_on_failed_;
+  // The page's Apply while the controller's file is read before it; its answer is still owed to the page.
+  std::optional<ObjectsToApply> apply_check_;
+  // The controller's file is being read after an Apply, to become `controller_file_`.
+  bool apply_rebase_ = false;
+  QMetaObject::Connection apply_read_failed_;
 };
 
 }  // namespace velk::app

@@ -142,6 +142,16 @@ void MainWindow::on_config_loaded(const QByteArray& bytes) {
     compared_with_controller(bytes);
     return;
   }
+  if (apply_check_) {
+    checked_before_apply(bytes);
+    return;
+  }
+  if (apply_rebase_) {
+    end_apply_read();
+    end_transfer();
+    controller_file_.emplace(port_serial(), bytes);
+    return;
+  }
   controller_file_.emplace(port_serial(), bytes);
   // Saved, this configuration is proposed under the controller's serial number and today's date.
   const QString serial = port().section(QLatin1Char('#'), 1);

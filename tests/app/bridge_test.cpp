@@ -35,14 +35,24 @@ TEST_F(BridgeTest, PageCallsQueueTheirJobsInOrder) {
 
 TEST_F(BridgeTest, OnlyThePageOperationsArePublished) {
   EXPECT_EQ(js_text(QStringLiteral("[typeof handler.sendCommand, typeof handler.changeObjects,"
-                                   " typeof handler.removeObjects, typeof handler.logSMTH].join()")),
-            "function,function,function,undefined");
+                                   " typeof handler.removeObjects, typeof handler.applyObjects,"
+                                   " typeof handler.logSMTH].join()")),
+            "function,function,function,function,undefined");
 }
 
 TEST_F(NoControllerTest, ACommandWithoutAControllerIsReportedInThePageLog) {
   run_js(page(), QStringLiteral("handler.sendCommand([0, 'RestartDevice', {}])"));
   ASSERT_TRUE(wait_until([&] { return !page_log().empty(); }));
   EXPECT_EQ(page_log(), Texts{std::string("SEND TEXT MESSAGE: ") + device::NO_CONTROLLER_TEXT});
+}
+
+// The page takes an Apply as done only on the window's answer: without a controller it is told no.
+TEST_F(NoControllerTest, AnApplyWithoutAControllerIsAnsweredAsNotSent) {
+  run_js(page(), QStringLiteral("window.objects_applied = (sent) => { window.__answer = sent; };"
+                                " handler.applyObjects([12], [], 7)"));
+  ASSERT_TRUE(wait_until([&] { return !page_log().empty(); }));
+  EXPECT_EQ(page_log(), Texts{std::string("CHANGE OBJECTS: ") + device::NO_CONTROLLER_TEXT});
+  EXPECT_EQ(js_text(QStringLiteral("String(window.__answer)")), "false");
 }
 
 TEST_F(NoControllerTest, ABadCommandFromThePageIsReported) {

@@ -13,6 +13,7 @@
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
+#include "core/text/json_writer.h"
 #include "device/my_worker.h"
 
 namespace velk::app::test {
@@ -228,6 +229,64 @@ TEST_F(DeviceWindowTest, AWriteOverChangesMadeOnTheControllerSinceTheReadAsksFir
   EXPECT_EQ(dialogs.overwrite_questions.size(), 2u);
   const QByteArray written_next = config_file_bytes(next);
   EXPECT_EQ(connected().file(sim::CONFIG_FILE), protocol::Bytes(written_next.begin(), written_next.end()));
+}
+
+// The page's Apply sends object lines only, and is guarded the same way: the controller's file is read
+// first and compared with the one the page's document came from.
+TEST_F(DeviceWindowTest, AnApplyOverChangesMadeOnTheControllerSinceTheReadAsksFirst) {
+  wait_for_login();
+  load_from_controller();
+  js_text(
+      QStringLiteral("window.objects_applied = (sent) => { window.__answers = (window.__answers || [])"
+                     ".concat([sent]); }; ''"));
+  const auto answers = [&] { return js_text(QStringLiteral("JSON.stringify(window.__answers || [])")); };
+  const auto apply_pump_named = [&](const std::string& name) {
+    Json pump = parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document["pumps"][0];
+    pump["name"] = name;
+    const QString script = QStringLiteral("handler.applyObjects([], [{type: 'pumps', value: %1}], 7); ''")
+                               .arg(QString::fromStdString(text::to_page_json(pump)));
+    js_text(script);
+  };
+  const auto sent = [&](const std::string& name) {
+    for (const std::string& text : connected().texts())
+      if (text.find(name) != std::string::npos) return true;
+    return false;
+  };
+
+  // Unchanged since the read: the lines go at once, and the file is read again after them.
+  apply_pump_named("Pump 3");
+  ASSERT_TRUE(wait_until([&] { return answers() == "[true]" && sent("Pump 3") && buttons_enabled(); }));
+  EXPECT_TRUE(dialogs.overwrite_questions.empty());
+  // The controller's file after the Apply is what the next write is compared with: no question.
+  dialogs.yes_no_answers = {false};
+  const Json mine = parser::config_dict_from_text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n").document;
+  window->saveConfig2Device(Json::array({mine, Json::array()}));
+  ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 1; }));
+  EXPECT_TRUE(dialogs.overwrite_questions.empty());
+  ASSERT_TRUE(wait_until([&] { return buttons_enabled(); }));
+
+  // Changed by someone else since: the compare view and the question; "Отмена" sends nothing.
+  const std::string theirs =
+      "#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0\r\n#Z17=17,'Pump 2',1,0,0,0,0,0,0,0,0\r\n";
+  connected().put_file(sim::CONFIG_FILE, bytes_of(text::cp1251_encode(theirs)));
+  apply_pump_named("Pump 4");
+  ASSERT_TRUE(wait_until([&] { return answers() == "[true,false]" && buttons_enabled(); }));
+  ASSERT_EQ(dialogs.overwrite_questions.size(), 1u);
+  EXPECT_NE(dialogs.overwrite_questions[0].text.find("A-1155"), std::string::npos);
+  EXPECT_FALSE(sent("Pump 4"));
+  EXPECT_EQ(connected().file(sim::CONFIG_FILE), bytes_of(text::cp1251_encode(theirs)));
+  const std::string journal = js_text(QStringLiteral(
+      "Array.from(document.querySelectorAll('.log-lines li .log-text'), e => e.textContent).join('|')"));
+  EXPECT_NE(journal.find("CHANGE OBJECTS: не отправлено; конфигурация в контроллере не изменена"),
+            std::string::npos)
+      << journal;
+
+  // "Записать поверх": the lines go.
+  dialogs.overwrite_answers = {true};
+  apply_pump_named("Pump 5");
+  ASSERT_TRUE(
+      wait_until([&] { return answers() == "[true,false,true]" && sent("Pump 5") && buttons_enabled(); }));
+  EXPECT_EQ(dialogs.overwrite_questions.size(), 2u);
 }
 
 TEST_F(DeviceWindowTest, TheJournalNamesTheControllerOfEachReadAndWrite) {

@@ -4,7 +4,15 @@ import { t, tf } from '../i18n';
 import { afterObjectsApplied, changeSet, nextCounter } from '../model/changes';
 import { setIn } from '../model/document';
 import { validate, saveErrorText, describeObject } from '../model/validation';
-import { changeObjects, removeObjects } from '../bridge';
+import { applyObjects } from '../bridge';
+
+// The answer the page waits for after an Apply went to the program.
+let awaiting: ((sent: boolean) => void) | null = null;
+
+/** The program's answer to an Apply: whether the objects went to the controller. */
+export function objectsApplied(sent: boolean): void {
+  awaiting?.(sent === true);
+}
 
 export function applyToController(): void {
   const error = saveErrorText(validate(store.doc, store.base, store.drafts.values()));
@@ -43,16 +51,32 @@ export function applyToController(): void {
         </div>
       ),
       onConfirm: () => {
-        if (!removeObjects(changes.removed.map((r) => r.id))) {
-          messages.add(t('jApplyFailed'), 'error');
+        if (awaiting) {
+          messages.add(t('jApplyPending'), 'error');
           return;
         }
-        changeObjects(changes.changed, counter.packed);
-        messages.add(tf('jApplied', changes.changed.length, changes.removed.length, counter.value));
-        const counters = store.doc.counters && typeof store.doc.counters === 'object' ? store.doc.counters : {};
-        const doc = setIn({ ...store.doc, counters }, ['counters', counter.author], counter.value);
-        store.commit(doc);
-        store.rebase(afterObjectsApplied(store.base.doc, doc));
+        const sentDoc = store.doc;
+        // The objects count as applied only once the program says they went: it may find that the
+        // controller's configuration changed meanwhile, and the technician may then keep it.
+        const answered = (sent: boolean) => {
+          awaiting = null;
+          if (!sent) {
+            messages.add(t('jApplyNotSent'), 'error');
+            return;
+          }
+          messages.add(tf('jApplied', changes.changed.length, changes.removed.length, counter.value));
+          const withCounter = (doc: typeof sentDoc) => {
+            const counters = doc.counters && typeof doc.counters === 'object' ? doc.counters : {};
+            return setIn({ ...doc, counters }, ['counters', counter.author], counter.value);
+          };
+          store.commit(withCounter(store.doc));
+          store.rebase(afterObjectsApplied(store.base.doc, withCounter(sentDoc)));
+        };
+        awaiting = answered;
+        if (!applyObjects(changes.removed.map((r) => r.id), changes.changed, counter.packed, answered)) {
+          awaiting = null;
+          messages.add(t('jApplyFailed'), 'error');
+        }
       },
     },
   });

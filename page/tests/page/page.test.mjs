@@ -416,6 +416,38 @@ test('apply sends removals, then the changed objects with the next counter', asy
   await page.close();
 });
 
+test('with the program answering an Apply, the objects count as applied only when it says they went', async () => {
+  const page = await freshPage();
+  const doc = JSON.parse(EXAMPLE);
+  await page.evaluate(() => {
+    window.handler.applyObjects = (...args) => window.__calls.push(['applyObjects', JSON.parse(JSON.stringify(args))]);
+  });
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'name').fill('Ещё');
+  const [author, value] = Object.entries(doc.counters)[0];
+  const changed = { type: 'guard_indicators', value: { ...doc.guard_indicators[0], name: 'Ещё' } };
+  await page.click('[data-testid=apply]');
+  await page.click('[data-testid=modal-confirm]');
+  assert.deepEqual(await calls(page), [['applyObjects', [[], [changed], Number(author) * 4096 + value + 1]]]);
+  assert.equal(await page.textContent('[data-testid=changed-count]'), 'Изменено: 1', 'not applied before the answer');
+  // A second Apply while the first waits sends nothing.
+  await page.click('[data-testid=apply]');
+  await page.click('[data-testid=modal-confirm]');
+  assert.equal((await calls(page)).length, 1);
+  // Kept by the technician (the controller's file changed meanwhile): nothing counts as applied.
+  await page.evaluate(() => window.objects_applied(false));
+  assert.equal(await page.textContent('[data-testid=changed-count]'), 'Изменено: 1');
+  assert.equal((await saved(page))[0].counters[author], value, 'the counter is not moved');
+  await page.click('[data-testid=apply]');
+  await page.click('[data-testid=modal-confirm]');
+  assert.equal((await calls(page)).length, 2);
+  await page.evaluate(() => window.objects_applied(true));
+  assert.equal((await saved(page))[0].counters[author], value + 1);
+  assert.equal(await page.textContent('[data-testid=changed-count]'), 'Без изменений', 'the object is applied');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('arrow keys move through the list', async () => {
   const page = await freshPage();
   const doc = JSON.parse(EXAMPLE);
