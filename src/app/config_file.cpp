@@ -32,6 +32,11 @@ std::string config_text_of_file(const QByteArray& bytes) {
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
+std::string controller_file_text(const QByteArray& bytes) {
+  return text::cp1251_decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                             text::UndefinedByte::drop);
+}
+
 QByteArray config_file_bytes(const Json& document) {
   const std::string bytes = text::cp1251_encode(parser::config_dict_to_text(document));
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

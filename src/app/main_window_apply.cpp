@@ -2,29 +2,19 @@
 // the whole file is.
 #include <QProgressBar>
 
+#include "app/config_file.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/page_json.h"
 #include "app/window_texts.h"
 #include "core/diff/entry_json.h"
 #include "core/diff/lost_update.h"
-#include "core/parser/config_document.h"
-#include "core/text/cp1251.h"
 #include "core/text/json_writer.h"
 #include "device/device_errors.h"
 #include "device/my_worker.h"
 #include "device/worker_thread.h"
 
 namespace velk::app {
-namespace {
-
-std::string decoded(const QByteArray& bytes) {
-  return text::cp1251_decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             text::UndefinedByte::drop);
-}
-
-}  // namespace
-
 void MainWindow::apply_requested(const QVariant& removedIds, const QVariant& changes,
                                  const QVariant& counter) {
   ObjectsToApply objects{json_from_variant(removedIds), json_from_variant(changes),
@@ -71,19 +61,13 @@ void MainWindow::checked_before_apply(const QByteArray& bytes) {
   const ObjectsToApply objects = std::move(*apply_check_);
   end_apply_read();
   end_transfer();
-  diff::ControllerChanges changes;
-  try {
-    changes = diff::changes_on_controller(
-        parser::config_dict_from_text(decoded(controller_file_ ? controller_file_->second : QByteArray()))
-            .document,
-        decoded(bytes));
-  } catch (const std::exception&) {
-    // What the document was read from is no configuration: there is nothing to compare against. The
-    // reason may quote a line with a password: it is not logged.
-    changes.changed = true;
-  }
-  if (changes.changed) {
-    show_entries(QString::fromStdString(text::to_page_json(diff::entries_to_json(changes.entries))),
+  // The file the document was read from, when it is no configuration, gives nothing to compare against,
+  // as for a write of the whole file.
+  const std::optional<diff::ControllerChanges> changes = diff::changes_since_read(
+      controller_file_text(controller_file_ ? controller_file_->second : QByteArray()),
+      controller_file_text(bytes));
+  if (changes && changes->changed) {
+    show_entries(QString::fromStdString(text::to_page_json(diff::entries_to_json(changes->entries))),
                  QStringLiteral("Изменено в контроллере после чтения"));
     const bool overwrite = dialogs_.ask_overwrite(
         this, CONFIRMATION_CAPTION,

@@ -12,7 +12,6 @@
 #include "core/diff/diff.h"
 #include "core/diff/entry_json.h"
 #include "core/parser/config_document.h"
-#include "core/text/cp1251.h"
 #include "core/text/json_writer.h"
 #include "device/my_worker.h"
 #include "device/worker_thread.h"
@@ -50,9 +49,7 @@ void MainWindow::compared_with_controller(const QByteArray& bytes) {
   const Json page_document = std::move(*compare_document_);
   end_comparing_with_controller();
   end_transfer();
-  const std::string text = text::cp1251_decode(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), text::UndefinedByte::drop);
-  show_comparison(text, page_document, QStringLiteral("Сравнение с контроллером"));
+  show_comparison(controller_file_text(bytes), page_document, QStringLiteral("Сравнение с контроллером"));
 }
 
 void MainWindow::end_comparing_with_controller() {

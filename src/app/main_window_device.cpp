@@ -11,10 +11,10 @@
 #include <exception>
 #include <utility>
 
+#include "app/config_file.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/window_texts.h"
-#include "core/text/cp1251.h"
 #include "device/backups.h"
 #include "device/my_worker.h"
 #include "device/transport.h"
@@ -157,9 +157,7 @@ void MainWindow::on_config_loaded(const QByteArray& bytes) {
   const QString serial = port().section(QLatin1Char('#'), 1);
   save_name_ = (serial.isEmpty() ? QStringLiteral("config") : serial) + QLatin1Char('_') +
                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
-  passConfigInJS(QString::fromStdString(
-      text::cp1251_decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                          text::UndefinedByte::drop)));
+  passConfigInJS(QString::fromStdString(controller_file_text(bytes)));
   const QString controller = QString::fromStdString(port_serial());
   log_event(QStringLiteral("Прочитано из контроллера ") + controller,
             QStringLiteral("Read from controller ") + controller);

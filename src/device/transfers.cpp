@@ -128,26 +128,22 @@ void MyWorker::apply(TransferStep step) {
 bool MyWorker::stopped_for_changes_on_controller(const std::optional<Bytes>& now) {
   if (!expected_file_) return false;
   const QByteArray as_read = *std::exchange(expected_file_, std::nullopt);
-  diff::ControllerChanges changes;
-  std::string why;
-  try {
-    const Json read_document =
-        parser::config_dict_from_text(decoded(as_read.constData(), static_cast<std::size_t>(as_read.size())))
-            .document;
-    if (now) {
-      changes = diff::changes_on_controller(read_document,
-                                            decoded(reinterpret_cast<const char*>(now->data()), now->size()));
-      // The parser's reason may quote a line, and a line may hold a password: it stays out of the report.
-      if (!changes.unreadable.empty()) why = "; её файл не читается";
-    } else {
-      changes.changed = true;
-      why = "; в контроллере нет файла конфигурации";
-    }
-  } catch (const std::exception&) {
-    // What the document was read from is no configuration: there is nothing to compare against. The
-    // reason may quote a line with a password: it is not logged.
+  const std::optional<diff::ControllerChanges> since_read = diff::changes_since_read(
+      decoded(as_read.constData(), static_cast<std::size_t>(as_read.size())),
+      now ? decoded(reinterpret_cast<const char*>(now->data()), now->size()) : std::string());
+  if (!since_read) {
+    // The reason may quote a line with a password: it is not logged.
     qInfo("no comparison before the save: the file as read is no configuration");
     return false;
+  }
+  diff::ControllerChanges changes = *since_read;
+  std::string why;
+  if (!now) {
+    changes = {true, {}, {}};
+    why = "; в контроллере нет файла конфигурации";
+  } else if (!changes.unreadable.empty()) {
+    // The parser's reason may quote a line, and a line may hold a password: it stays out of the report.
+    why = "; её файл не читается";
   }
   if (!changes.changed) return false;
   transfer_.reset();

@@ -21,4 +21,15 @@ ControllerChanges changes_on_controller(const Json& as_read, std::string_view co
   return result;
 }
 
+std::optional<ControllerChanges> changes_since_read(std::string_view as_read_text,
+                                                    std::string_view controller_text) {
+  Json as_read;
+  try {
+    as_read = parser::config_dict_from_text(as_read_text).document;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return changes_on_controller(as_read, controller_text);
+}
+
 }  // namespace velk::diff

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,9 @@ struct ControllerChanges {
 // file loses nothing. A file that no longer reads as a configuration counts as changed. Fails with
 // std::invalid_argument when `as_read` is no map.
 ControllerChanges changes_on_controller(const Json& as_read, std::string_view controller_text);
+// The same from the text the document was read from. None when that text is no configuration: there is
+// nothing to compare against, and a write over it loses nothing a comparison could show.
+std::optional<ControllerChanges> changes_since_read(std::string_view as_read_text,
+                                                    std::string_view controller_text);
 
 }  // namespace velk::diff

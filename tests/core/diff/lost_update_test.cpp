@@ -41,5 +41,17 @@ TEST(LostUpdate, AFileThatNoLongerReadsCountsAsChanged) {
   EXPECT_NE(result.unreadable, "");
 }
 
+// From the texts: the same answer, and none when what the document was read from is no configuration.
+TEST(LostUpdate, FromTheTextsAsReadAndNow) {
+  const auto edited = changes_since_read(AS_READ, "#S36=3\r\n#Z5=17,'Насос',8,90000\r\n");
+  ASSERT_TRUE(edited.has_value());
+  EXPECT_TRUE(edited->changed);
+  EXPECT_EQ(edited->entries.size(), 1u);
+  const auto untouched = changes_since_read(AS_READ, AS_READ);
+  ASSERT_TRUE(untouched.has_value());
+  EXPECT_FALSE(untouched->changed);
+  EXPECT_FALSE(changes_since_read("#Z5=17,'unterminated", AS_READ).has_value());
+}
+
 }  // namespace
 }  // namespace velk::diff
