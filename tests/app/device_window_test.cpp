@@ -289,6 +289,58 @@ TEST_F(DeviceWindowTest, AnApplyOverChangesMadeOnTheControllerSinceTheReadAsksFi
   EXPECT_EQ(dialogs.overwrite_questions.size(), 2u);
 }
 
+// The read before an Apply meets a controller that refuses, falls silent or goes away: the page is told
+// nothing went, nothing is sent, and the failure is shown.
+TEST_F(DeviceWindowTest, AnApplyWhoseReadFailsSendsNothingAndSaysSo) {
+  wait_for_login();
+  load_from_controller();
+  window->worker().set_transfer_timeout(std::chrono::milliseconds(300));
+  js_text(
+      QStringLiteral("window.objects_applied = (sent) => { window.__answers = (window.__answers || [])"
+                     ".concat([sent]); }; ''"));
+  const auto answers = [&] { return js_text(QStringLiteral("(window.__answers || []).length")); };
+  const auto refused = [](sim::MessageTest kind) {
+    return [kind](const protocol::Message& m) {
+      return static_cast<std::uint8_t>(kind(m) ? protocol::FileError::DENIED : 0);
+    };
+  };
+  const auto is_open = [](const protocol::Message& m) { return m.is<protocol::FileOpen>(); };
+  const auto is_read = [](const protocol::Message& m) { return m.is<protocol::FileRead>(); };
+  struct Case {
+    const char* what;
+    sim::Faults faults;
+  };
+  Case cases[4];
+  cases[0].what = "the open refused";
+  cases[0].faults.error_code = refused(is_open);
+  cases[1].what = "a read refused";
+  cases[1].faults.error_code = refused(is_read);
+  cases[2].what = "silence";
+  cases[2].faults.mute_on = is_read;
+  cases[3].what = "unplugged";
+  cases[3].faults.unplug_on = is_read;
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    connected().set_faults(c.faults);
+    Json pump = parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document["pumps"][0];
+    pump["name"] = "Pump " + std::to_string(n);
+    js_text(QStringLiteral("handler.applyObjects([], [{type: 'pumps', value: %1}], 7); ''")
+                .arg(QString::fromStdString(text::to_page_json(pump))));
+    ASSERT_TRUE(wait_until([&] { return answers() == std::to_string(n) && !window->transfer_running(); }))
+        << c.what;
+    EXPECT_EQ(js_text(QStringLiteral("String(window.__answers.at(-1))")), "false") << c.what;
+    ASSERT_EQ(dialogs.messages.size(), static_cast<std::size_t>(n)) << c.what;
+    EXPECT_EQ(dialogs.messages.back().caption, "Error") << c.what;
+    EXPECT_TRUE(dialogs.messages.back().text.starts_with("LOAD FROM DEVICE: "))
+        << dialogs.messages.back().text;
+    for (const std::string& text : connected().texts())
+      EXPECT_EQ(text.find("Pump"), std::string::npos) << c.what << ": " << text;
+    connected().set_faults({});
+    connected().plug_in();
+  }
+}
+
 TEST_F(DeviceWindowTest, TheJournalNamesTheControllerOfEachReadAndWrite) {
   const auto events = [&] {
     return text::read_json(
