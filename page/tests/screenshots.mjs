@@ -30,6 +30,15 @@ try {
       await page.fill('[data-testid=search]', lang === 'en' ? 'temper' : 'темпер');
       await shot('search');
       await page.fill('[data-testid=search]', '');
+      // An Apply the program answers with "not sent" (the technician kept the controller's changes).
+      await page.evaluate(() => { window.handler = { ...window.handler, applyObjects: () => {} }; });
+      await page.click('[data-testid=nav-guard_indicators]');
+      await page.locator('[data-key=name] .field-input input').first().fill('Ещё');
+      await page.click('[data-testid=apply]');
+      await page.click('[data-testid=modal-confirm]');
+      await page.evaluate(() => window.objects_applied(false));
+      await shot('apply-not-sent');
+      await page.click('[data-testid=undo]');
       await page.click('[data-testid=nav-guard_indicators]');
       await page.locator('[data-key=physical_output] .field-input input').first().fill('999');
       await page.locator('[data-key=name] .field-input input').first().fill('');
