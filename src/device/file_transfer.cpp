@@ -34,12 +34,6 @@ std::vector<std::string> TransferStep::request_texts() const {
   return texts;
 }
 
-bool is_firmware_image(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  return name.substr(0, dot).find_first_not_of('.') != std::string::npos && name.substr(dot) == ".enc";
-}
-
 std::string firmware_name_on_controller(const std::string& file_name) {
   const std::string step = "проверке имени образа";
   if (file_name.empty()) throw DeviceError(step, "у образа прошивки нет имени");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/protocol/bytes.h"
+#include "core/protocol/controller_texts.h"
 #include "core/protocol/message.h"
 
 namespace velk::device {
@@ -152,8 +153,6 @@ class FileTransfer {
 // outside Windows-1251 or one a file name cannot hold, or is too long for the controller's file names.
 std::string firmware_name_on_controller(const std::string& file_name);
 
-// Whether a controller's file name is a firmware image: its extension, from its last ".", is exactly
-// ".enc", with a character other than "." before that dot.
-bool is_firmware_image(const std::string& name);
+using protocol::is_firmware_image;
 
 }  // namespace velk::device

@@ -4,6 +4,12 @@
 
 namespace velk::protocol {
 
+bool is_firmware_image(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  return name.substr(0, dot).find_first_not_of('.') != std::string_view::npos && name.substr(dot) == ".enc";
+}
+
 bool is_object_line(std::string_view text) {
   if (!text.starts_with("#Z")) return false;
   std::size_t end = 2;

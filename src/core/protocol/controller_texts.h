@@ -19,6 +19,11 @@ inline constexpr char LOGIN_DENIED[] = "USBPASS:denied";
 // The configuration file on the controller's drive 0.
 inline constexpr char CONFIG_FILE[] = "0:config.txt";
 
+// Whether a controller's file name is a firmware image: its extension, from its last ".", is exactly
+// ".enc", with a character other than "." before that dot. The controller keeps its firmware in such
+// files, and only in such files; anything else on its drive (the configuration above all) is no image.
+bool is_firmware_image(std::string_view name);
+
 // Whether a text is an object line ("#Z<digits>=..." or "#Z<digits>:..."), whose arguments may hold
 // passwords.
 bool is_object_line(std::string_view text);
