@@ -58,6 +58,18 @@ std::vector<std::string> split_texts(std::string_view value, std::size_t count) 
   return parts;
 }
 
+// Element `index` of a setting's argument list converted by `read`. Fails with ConversionError, naming the
+// setting, the element and `key`, when `read` refuses it.
+Json element(const Json& list, std::size_t index, std::string_view key, std::string_view setting,
+             rule::Rule read) {
+  try {
+    return read(list[index]);
+  } catch (const ConversionError& e) {
+    throw ConversionError("setting " + std::string(setting) + " element " + std::to_string(index) + " (" +
+                          std::string(key) + "): " + e.what());
+  }
+}
+
 std::int64_t integer_value(std::string_view value) {
   return integer_of(Json(std::string(value)));
 }
@@ -82,7 +94,7 @@ void read_gsm(SettingSink& doc, std::string_view value) {
 
 void read_port_rs485(SettingSink& doc, std::string_view value) {
   const Json list = arguments_at_least(value, 4, "124");
-  doc.key("port_rs485") = Json{{"setting_register", list[0]},
+  doc.key("port_rs485") = Json{{"setting_register", element(list, 0, "setting_register", "124", rule::bits)},
                                {"speed", list[1]},
                                {"stop_byte_count", list[2]},
                                {"parity_check", list[3]}};
@@ -128,7 +140,8 @@ void read_stockconfig(SettingSink& doc, std::string_view value) {
 
 void read_server_settings(SettingSink& doc, std::string_view value) {
   const Json list = decode_arguments(value);
-  const std::int64_t flags = list.empty() ? 0 : integer_of(list[0]);
+  const std::int64_t flags =
+      list.empty() ? 0 : element(list, 0, "flags", "212", rule::whole).get<std::int64_t>();
   doc.key("server_settings") = Json{{"show_control_devices_state", (flags & 1) != 0}};
 }
 
@@ -361,6 +374,12 @@ void write_port_rs485(const Json& doc, const std::function<void(const ConfigLine
   for (const auto& [key, fallback] : FIELDS) {
     const Json* field = member(*port, key);
     values.push_back(field ? *field : Json(fallback));
+  }
+  // Reading refuses a setting register with a fraction, as no bits hold it: so does writing.
+  try {
+    rule::bits(values[0]);
+  } catch (const ConversionError& e) {
+    throw ConversionError(std::string("port_rs485 setting_register: ") + e.what());
   }
   emit_setting(emit, 124, encode_arguments(values));
 }

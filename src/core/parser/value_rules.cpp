@@ -118,6 +118,20 @@ std::int64_t whole_of(const Json& value) {
   return integer_of(value);
 }
 
+std::uint64_t whole_bits(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_unsigned:
+      return value.get<std::uint64_t>();
+    case Json::value_t::number_integer:
+      return static_cast<std::uint64_t>(value.get<std::int64_t>());
+    case Json::value_t::boolean:
+    case Json::value_t::number_float:
+      return static_cast<std::uint64_t>(whole_of(value));
+    default:
+      fail("not an integer", value);
+  }
+}
+
 std::int64_t whole_within(const Json& value, std::int64_t low, std::int64_t high) {
   const std::int64_t whole = whole_of(value);
   if (whole < low || whole > high) {
@@ -236,6 +250,10 @@ Json whole(const Json& x) {
 }
 Json byte(const Json& x) {
   return whole_within(x, 0, 255);
+}
+Json bits(const Json& x) {
+  if (x.is_number_float()) whole_of(x);
+  return x;
 }
 Json zero_when_unset(const Json& x) {
   const bool empty_text = x.is_string() && x.get_ref<const std::string&>().empty();

@@ -31,6 +31,12 @@ bool equals_number(const Json& value, double number);
 // value the page shows.
 std::int64_t whole_of(const Json& value);
 
+// The bits of a bit register, a set of flags or packed bytes that a converter masks or unpacks: an
+// integer's two's complement (an unsigned one up to 64 bits), a truth value as 1 or 0, a real as whole_of
+// takes it. Fails with ConversionError for a real that whole_of refuses, as no bits hold a fraction, and for
+// a text or anything else, which holds no bits at all.
+std::uint64_t whole_bits(const Json& value);
+
 // whole_of of a value that the line keeps in fewer bits: one outside low to high fails with
 // ConversionError, naming the range, since reading would give back other bits than the page gave.
 std::int64_t whole_within(const Json& value, std::int64_t low, std::int64_t high);
@@ -74,6 +80,9 @@ Json real(const Json& v);     // real_of as a value
 Json rounded(const Json& x);  // nearest whole number, ties to even, of a number or numeric text
 Json whole(const Json& x);    // whole_of as a value: bit registers
 Json byte(const Json& x);     // whole_within 0 to 255 as a value
+// A bit register or a set of flags that passes as it stands, except a real that whole_of refuses: no bits
+// hold its fraction, so the page would show a value the controller cannot keep.
+Json bits(const Json& x);
 // Keys the editor may leave unset (absent, null, 0, the empty text, false) are written as 0.
 Json zero_when_unset(const Json& x);
 

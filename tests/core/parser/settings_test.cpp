@@ -80,6 +80,24 @@ TEST(Settings, ValuesWithoutWhatTheSettingNeedsFail) {
   }
 }
 
+// A register or a set of flags holds bits, and no bit holds a fraction.
+TEST(Settings, RegistersWithAFractionFailNamingTheLineAndElement) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#S124=4.5,9600,1,0",
+       "line 1 (#S124=4.5,9600,1,0): setting 124 element 0 (setting_register): not a whole number: 4.5"},
+      {"#S212=1.5", "line 1 (#S212=1.5): setting 212 element 0 (flags): not a whole number: 1.5"},
+  };
+  for (const auto& [line, names] : cases) {
+    std::string failure = "no failure";
+    try {
+      config_dict_from_text(line);
+    } catch (const ConversionError& e) {
+      failure = e.what();
+    }
+    EXPECT_NE(failure.find(names), std::string::npos) << line << "\n  failed with: " << failure;
+  }
+}
+
 TEST(Settings, EmptyTextsAtTheEndOfALineSurviveASave) {
   // Written, these lines end in spaces that reading trims away with the line's white space.
   for (const char* document :
@@ -178,6 +196,7 @@ TEST(Settings, ValuesThatWouldNotReadBackFailNamingTheKey) {
        "'day': outside 0 to 31"},
       {R"({"service_contact": {"phone": "p", "date": {"year": 2020.5, "month": 1, "day": 1}}})",
        "'year': not a whole number"},
+      {R"({"port_rs485": {"setting_register": 4.5}})", "port_rs485 setting_register: not a whole number"},
   };
   for (const auto& [document, names] : cases) {
     std::string failure = "no failure";

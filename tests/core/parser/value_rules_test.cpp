@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "core/parser/conversion_error.h"
 #include "core/text/json_writer.h"
 
@@ -116,6 +119,29 @@ TEST(Coercion, WholeNumbersOfRegistersAndBytes) {
   }
   for (const Json& bad : {Json(256), Json(-1), Json(0.5)}) {
     EXPECT_THROW(whole_within(bad, 0, 255), ConversionError) << bad;
+  }
+}
+
+// Registers, flags and packed arguments: a whole real counts as its integer, a fraction has no bits.
+TEST(Coercion, BitsOfRegistersAndPackedArguments) {
+  const struct {
+    Json value;
+    std::uint64_t expected;
+  } cases[] = {{Json(-1), ~std::uint64_t{0}},
+               {Json(~std::uint64_t{0}), ~std::uint64_t{0}},
+               {Json(260.0), 260},
+               {Json(-1.0), ~std::uint64_t{0}},
+               {Json(true), 1}};
+  for (const auto& c : cases) EXPECT_EQ(whole_bits(c.value), c.expected) << c.value;
+  for (const Json& bad : {Json(1.5), Json(NAN), Json(1e30), Json("6"), Json(nullptr)}) {
+    EXPECT_THROW(whole_bits(bad), ConversionError) << bad;
+  }
+  // A register the converter keeps as it stands stays so, a whole real included.
+  for (const Json& kept : {Json(4.0), Json(4), Json("x"), Json(nullptr)}) {
+    EXPECT_EQ(to_page_json(rule::bits(kept)), to_page_json(kept)) << kept;
+  }
+  for (const Json& bad : {Json(4.5), Json(NAN), Json(INFINITY)}) {
+    EXPECT_THROW(rule::bits(bad), ConversionError) << bad;
   }
 }
 

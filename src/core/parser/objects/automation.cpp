@@ -43,7 +43,7 @@ Json action_write(const Json& action) {
 // One argument pair holds both the switch and the schedule of an output action: weekdays above 0 mean
 // that the timetable is on.
 Json output_timetable_read(const ObjectReader& in) {
-  const Json weekdays = in.argument(6, "timetable weekday_register", integer);
+  const Json weekdays = in.argument(6, "timetable weekday_register", whole);
   const Json time = in.argument(7, "timetable time", integer);
   return {{"checked", weekdays.get<std::int64_t>() > 0}, {"weekday_register", weekdays}, {"time", time}};
 }
@@ -59,9 +59,11 @@ Json output_timetable_write(const Json& timetable) {
   return {weekdays, integer_of(required_member(timetable, "time"))};
 }
 
-// A scenario's timetable passes its values through, and the page may leave out any of them.
+// A scenario's timetable passes its values through, and the page may leave out any of them. The weekdays
+// are still one bit per day: a fraction belongs to no day, so reading fails there.
 Json scenario_timetable_read(const ObjectReader& in) {
-  const Json weekdays = in.optional(2, 0);
+  const Json weekdays =
+      in.converted(2, "timetable weekday_register", [&] { return bits(in.optional(2, 0)); });
   const Json checked = in.converted(2, "timetable", [&] { return Json(number_of(weekdays) > 0); });
   return {{"checked", checked}, {"weekday_register", weekdays}, {"time", in.optional(3, 0)}};
 }
@@ -71,10 +73,11 @@ Json scenario_timetable_write(const Json& timetable) {
   if (timetable.is_null()) return {0, 0};
   if (!timetable.is_object()) throw ConversionError("not a map");
   if (!is_true_like(timetable.value("checked", Json()))) return {0, 0};
-  // Reading takes the weekdays for a number; as for output actions, none means unchecked.
+  // Reading takes the weekdays for a number of whole day bits; as for output actions, none means unchecked.
   Json weekdays = timetable.value("weekday_register", Json(0));
   try {
     if (!(number_of(weekdays) > 0)) return {0, 0};
+    bits(weekdays);  // fails for a fraction, which reading refuses
   } catch (const ConversionError& e) {
     throw ConversionError(std::string("weekday_register: ") + e.what());
   }
@@ -147,7 +150,7 @@ Json scenario_from_string(Json& args) {
   in.field("name", 0);
   in.field("links", 1);
   in.set("timetable", scenario_timetable_read(in));
-  in.field_or("setting_register", 4, 0);
+  in.field_or("setting_register", 4, 0, bits);
   in.field_or("loop_time", 5, 0);
   in.rest(6);
   return in.take();
@@ -160,7 +163,7 @@ ObjectLine scenario_to_string(const Json& object) {
   const Json* timetable = out.find("timetable");
   push_each(out, out.converted("timetable",
                                [&] { return scenario_timetable_write(timetable ? *timetable : Json()); }));
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, bits);
   out.field_or("loop_time", 0);
   out.rest();
   return out.take();
@@ -169,7 +172,7 @@ ObjectLine scenario_to_string(const Json& object) {
 Json object_arrays_from_string(Json& args) {
   ObjectReader in(args);
   in.field("objects_links", 0);
-  in.field("setting_register", 1);
+  in.field("setting_register", 1, bits);
   in.rest(2);
   return in.take();
 }
@@ -177,7 +180,7 @@ Json object_arrays_from_string(Json& args) {
 ObjectLine object_arrays_to_string(const Json& object) {
   ObjectWriter out(object, object_arrays_to_string);
   out.field("objects_links");
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.rest();
   return out.take();
 }
@@ -275,7 +278,7 @@ Json time_comparators_from_string(Json& args) {
   in.field("type", 0);
   in.field("comparator_type", 1);
   in.field("time", 2);
-  in.field("daysOfTheWeek", 3);
+  in.field("daysOfTheWeek", 3, bits);
   in.rest(4);
   return in.take();
 }
@@ -285,7 +288,7 @@ ObjectLine time_comparators_to_string(const Json& object) {
   out.field("type");
   out.field("comparator_type");
   out.field("time");
-  out.field("daysOfTheWeek");
+  out.field("daysOfTheWeek", bits);
   out.rest();
   return out.take();
 }

@@ -65,7 +65,7 @@ Json analog_duts_from_string(Json& args) {
   in.field("physical_input", 0, unassigned_channel_read);
   in.field("name", 1);
   in.field("signal_normalization", 2);
-  in.field("setting_register", 3);
+  in.field("setting_register", 3, bits);
   in.field("lower_threshold", 4, hundredths_read);
   in.field("no_connection_timeout", 5, minutes_read);
   in.field("rol_connection_lost", 6);
@@ -80,7 +80,7 @@ ObjectLine analog_duts_to_string(const Json& object) {
   out.field("physical_input", unassigned_channel_write);
   out.field("name");
   out.field("signal_normalization");
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("lower_threshold", hundredths_write);
   out.field("no_connection_timeout", minutes_write);
   out.field("rol_connection_lost");
@@ -115,7 +115,7 @@ Json digital_duts_from_string(Json& args) {
   in.field("serial", 0);
   in.field("name", 1);
   in.field("type", 2);
-  in.field("setting_register", 3);
+  in.field("setting_register", 3, bits);
   in.field("rol_connection_lost", 4);
   in.field("no_connection_timeout", 5, minutes_read);
   in.field("calibration", 6);
@@ -129,7 +129,7 @@ ObjectLine digital_duts_to_string(const Json& object) {
   out.field("serial");
   out.field("name");
   out.field("type");
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("rol_connection_lost");
   out.field("no_connection_timeout", minutes_write);
   out.field("calibration");
@@ -145,7 +145,7 @@ Json radio_duts_from_string(Json& args) {
   in.field("serial", 0);
   in.field("type", 1);
   in.field("name", 2);
-  in.field("setting_register", 3);
+  in.field("setting_register", 3, bits);
   in.field("no_connection_timeout", 4, minutes_read);
   in.field("rol_connection_lost", 5);
   in.field("related_radiomodule_id", 6);
@@ -162,7 +162,7 @@ ObjectLine radio_duts_to_string(const Json& object) {
   out.field("serial");
   out.field("type");
   out.field("name");
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("no_connection_timeout", minutes_write);
   out.field("rol_connection_lost");
   out.field("related_radiomodule_id");
@@ -183,7 +183,7 @@ Json modbus_devices_from_string(Json& args) {
   in.field("time_for_disconnect", 3);
   in.field("rol_connection_lost", 4);
   in.field("rol_reconnection", 5);
-  in.field("setting_register", 6);
+  in.field("setting_register", 6, bits);
   in.field("signals", 7);
   in.rest(8);
   return in.take();
@@ -197,7 +197,7 @@ ObjectLine modbus_devices_to_string(const Json& object) {
   out.field("time_for_disconnect");
   out.field("rol_connection_lost");
   out.field("rol_reconnection");
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("signals");
   out.rest();
   return out.take();
@@ -212,7 +212,7 @@ Json modbus_signals_from_string(Json& args) {
   in.field("var_count", 4);
   in.field("var_length", 5);
   in.field("var_period_repeat", 6);
-  in.field("setting_register", 7);
+  in.field("setting_register", 7, bits);
   in.field("type", 8);
   in.rest(9);
   return in.take();
@@ -227,7 +227,7 @@ ObjectLine modbus_signals_to_string(const Json& object) {
   out.field("var_count");
   out.field("var_length");
   out.field("var_period_repeat");
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("type");
   out.rest();
   return out.take();

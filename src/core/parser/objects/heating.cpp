@@ -138,8 +138,9 @@ Json pza_write(const Json& x) {
 constexpr std::array<std::pair<std::string_view, int>, 3> ANTILEG_BYTES = {
     {{"m", 0}, {"h", 8}, {"days", 16}}};
 
+// Fails with ConversionError when the argument is no whole number: its fraction would belong to no byte.
 Json antileg_read(const Json& v) {
-  const std::int64_t packed = integer_of(v);
+  const std::int64_t packed = whole_of(v);
   Json options = Json::object();
   for (const auto& [key, shift] : ANTILEG_BYTES) options[std::string(key)] = (packed >> shift) & 255;
   return options;
@@ -259,7 +260,7 @@ Json boiler_adapters_from_string(Json& args) {
   in.field("name", 1);
   in.field("type", 2, integer);
   in.field("max_modulation_level", 3, integer);
-  in.field("logged_parameter_register", 4, integer);
+  in.field("logged_parameter_register", 4, whole);
   in.field("boiler_model", 5, boiler_model_read);
   in.field_or("rol_connection_lost", 6, Json::array());
   in.field_or("rol_boiler_failure", 7, Json::array());
@@ -293,7 +294,7 @@ Json relay_controls_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
-  in.field_or("setting_register", 2, 0);
+  in.field_or("setting_register", 2, 0, bits);
   in.rest(3);
   return in.take();
 }
@@ -315,7 +316,7 @@ Json threeway_taps_from_string(Json& args) {
   in.field("step_time", 3, seconds_of_integer);
   in.field("closing_time", 4, seconds_of_integer);
   in.field_or("coefficient", 5, 0, thousandths_read);
-  in.field_or("setting_register", 6, 0);
+  in.field_or("setting_register", 6, 0, bits);
   in.field_or("step_period", 7, FIXED_STEP_PERIOD_MS, milliseconds_read);
   in.rest(8);
   return in.take();
@@ -352,7 +353,7 @@ Json heating_circuits_from_string(Json& args) {
   in.field("water_temp_sensor_reserve", 7, reference_of_integer);
   in.field("hysteresis", 8, tenths_of_integer);
   in.field("control_devices", 9);
-  in.field("setting_register", 10, integer);
+  in.field("setting_register", 10, whole);
   in.field("turn_off_delay", 11, seconds_of_integer);
   in.field("external_thermostat", 12, thermostat_read);
   in.field("heat_request", 13, integer);
@@ -409,7 +410,7 @@ Json pumps_from_string(Json& args) {
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
   in.field("delay", 2, minutes_of_integer);
-  in.field_or("setting_register", 3, 0);
+  in.field_or("setting_register", 3, 0, bits);
   in.field_or("pressure_sensor", 4, 0, optional_reference_read);
   in.field_or("pressure_threshold", 5, 0, tenths_read);
   in.rest(6);
@@ -421,7 +422,7 @@ ObjectLine pumps_to_string(const Json& object) {
   out.field("name");
   out.field("physical_output", unassigned_channel_write);
   out.field("delay", minutes_write);
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, bits);
   out.field_or("pressure_sensor", 0, zero_when_unset);
   out.field_or("pressure_threshold", 0, tenths_write);
   out.rest();
@@ -432,7 +433,7 @@ Json heating_modes_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
   in.set("heating_zones", read_heating_zones(in));
-  in.field("setting_register", 4);
+  in.field("setting_register", 4, bits);
   in.field_or("start_reserve_delay", 6, 10);
   in.field_or("water_sensor", 7, 0, optional_reference_read);
   in.field_or("hysteresis", 8, 0, tenths_read);
@@ -463,7 +464,7 @@ Json boiler_groups_from_string(Json& args) {
   in.field("name", 0);
   in.field_or("lead_boiler_id", 1, 0, optional_reference_read);
   in.field("rotation_period", 2);
-  in.field("setting_register", 3);
+  in.field("setting_register", 3, bits);
   in.field("slave_boiler_switch_delay", 4);
   in.field("boiler_list", 5);
   in.field_or("timetables", 6, Json::array());
@@ -476,7 +477,7 @@ ObjectLine boiler_groups_to_string(const Json& object) {
   out.field("name");
   out.field_or("lead_boiler_id", 0, optional_reference_write);
   out.field("rotation_period", integer);
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("slave_boiler_switch_delay", integer);
   out.field("boiler_list");
   out.field_or("timetables", Json::array());
@@ -492,7 +493,7 @@ Json boiler_cascades_from_string(Json& args) {
   in.field("slave_boiler_start_delay", 3);
   in.field("slave_boiler_finish_delay", 4);
   in.field("water_sensor", 5, optional_reference_read);
-  in.field("setting_register", 6);
+  in.field("setting_register", 6, bits);
   in.field("lead_boiler_switch_delay", 7);
   in.field_or("hysteresis", 8, 0, tenths_read);
   in.rest(9);
@@ -507,7 +508,7 @@ ObjectLine boiler_cascades_to_string(const Json& object) {
   out.field("slave_boiler_start_delay", integer);
   out.field("slave_boiler_finish_delay", integer);
   out.field_or("water_sensor", 0, optional_reference_write);
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("lead_boiler_switch_delay", integer);
   out.field_or("hysteresis", 0, tenths_write);
   out.rest();

@@ -24,11 +24,12 @@ constexpr auto kiloohms_read = milliseconds_read;
 constexpr auto kiloohms_write = milliseconds_write;
 
 // The factor between an analog input's thresholds in the text and in the document: 1000 for a sensor of
-// type 0 with bit 2 of its setting register set, 10 for every other input.
+// type 0 with bit 2 of its setting register set, 10 for every other input. Fails with ConversionError when
+// the register is needed and is no whole number.
 double kom_volt_mul(const Json& sensor_type, const Json& setting_register) {
   constexpr std::int64_t THOUSANDFOLD_BIT = 4;
   const bool thousandfold =
-      equals_number(sensor_type, 0) && (integer_of(setting_register) & THOUSANDFOLD_BIT) != 0;
+      equals_number(sensor_type, 0) && (whole_of(setting_register) & THOUSANDFOLD_BIT) != 0;
   return thousandfold ? 1000 : 10;
 }
 
@@ -134,7 +135,7 @@ Json analog_inputs_from_string(Json& args) {
   threshold("lower_threshold", 3);
   in.field("active_level_timeout", 4, milliseconds_read);
   in.field("inactive_level_timeout", 5, milliseconds_read);
-  in.field("setting_register", 6);
+  in.field("setting_register", 6, bits);
   in.field("notification_list", 7);
   in.field("sensor_type", 8);
   in.field_or("recovery_list", 9, Json::array());
@@ -182,7 +183,7 @@ Json wired_temperature_sensors_from_string(Json& args) {
   read_temperature_alarms(in, 2);  // args 2 to 8
   in.field_or("io_extension_id", 9, 0, optional_reference_read);
   in.field_or("recovery_list", 10, Json::array());
-  in.field_or("setting_register", 11, 0);
+  in.field_or("setting_register", 11, 0, bits);
   in.field_or("position", 12, 0);
   in.field_or("calibration_shift", 13, 0, signed_shift_read);
   in.rest(14);
@@ -196,7 +197,7 @@ ObjectLine wired_temperature_sensors_to_string(const Json& object) {
   write_temperature_alarms(out);
   out.field_or("io_extension_id", 0, optional_reference_write_integer);
   out.field_or("recovery_list", Json::array());
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, bits);
   out.field_or("position", 0);
   out.field_or("calibration_shift", 0, signed_shift_write);
   out.rest();
@@ -214,7 +215,7 @@ Json io_extensions_from_string(Json& args) {
   in.field_or("bus_address", 4, 0);
   in.field_or("type", 5, 0);
   in.field_or("related_list", 6, Json::array());
-  in.field_or("setting_register", 7, 0);
+  in.field_or("setting_register", 7, 0, bits);
   in.rest(8);
   return in.take();
 }
@@ -228,7 +229,7 @@ ObjectLine io_extensions_to_string(const Json& object) {
   out.field_or("bus_address", 0);
   out.field_or("type", 0);
   out.field_or("related_list", Json::array());
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, bits);
   out.rest();
   return out.take();
 }
@@ -243,7 +244,7 @@ Json analog_temperature_sensors_from_string(Json& args) {
   in.field("pull_up", 11, kiloohms_read);
   in.field("calibration_shift", 12, signed_shift_of_integer);
   in.field_or("recovery_list", 13, Json::array());
-  in.field_or("setting_register", 14, 0);
+  in.field_or("setting_register", 14, 0, bits);
   in.field_or("position", 15, 0);
   in.rest(16);
   return in.take();
@@ -259,7 +260,7 @@ ObjectLine analog_temperature_sensors_to_string(const Json& object) {
   out.field("pull_up", kiloohms_write);
   out.field("calibration_shift", signed_shift_write);
   out.field_or("recovery_list", Json::array());
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, bits);
   out.field_or("position", 0);
   out.rest();
   return out.take();
@@ -292,7 +293,7 @@ Json analog_outputs_from_string(Json& args) {
   in.field("step", 3);
   in.field("unit", 4);
   in.field("mult", 5);
-  in.field("setting_register", 6);
+  in.field("setting_register", 6, bits);
   in.field("physical_output", 7);
   in.rest(8);
   return in.take();

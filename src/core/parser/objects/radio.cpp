@@ -49,7 +49,7 @@ Json radiosensors_from_string(Json& args) {
   in.field("rol_sensor_humidity_out_thresholds", 13);
   in.field("rol_movement_leakage_triggered", 14);
   in.field("related_radiomodule_id", 15, integer);
-  in.field("setting_register", 16, integer);
+  in.field("setting_register", 16, whole);
   in.field("rol_temperature_lower_threshold", 17);
   in.field_or("rol_sensor_humidity_lower_thresholds", 18, Json::array());
   in.field_or("position", 19, 0);
@@ -90,7 +90,7 @@ Json radiosensors433_from_string(Json& args) {
   in.field("type", 2);
   in.field("rol_triggered", 3);
   in.field("trigger_reset_time", 4, minutes_of_integer);
-  in.field_or("setting_register", 5, 0);
+  in.field_or("setting_register", 5, 0, bits);
   in.rest(6);
   return in.take();
 }
@@ -102,7 +102,7 @@ ObjectLine radiosensors433_to_string(const Json& object) {
   out.field("type");
   out.field("rol_triggered");
   out.field("trigger_reset_time", minutes_write);
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, bits);
   out.rest();
   return out.take();
 }

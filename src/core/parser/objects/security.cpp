@@ -49,7 +49,7 @@ ObjectLine guard_zones_to_string(const Json& object) {
 Json notifications_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
-  in.field("setting_register", 1, integer);
+  in.field("setting_register", 1, whole);
   in.field("sms_text", 2);
   in.field("voice_text", 3);
   in.field("recipient_list", 4);
@@ -75,7 +75,7 @@ Json users_from_string(Json& args) {
   in.field("key_and_radiotag_list", 2);
   in.field("role_list", 3);
   in.field_or("password", 4, "");
-  in.field_or("setting_register", 5, 0);
+  in.field_or("setting_register", 5, 0, bits);
   in.rest(6);
   return in.take();
 }
@@ -87,7 +87,7 @@ ObjectLine users_to_string(const Json& object) {
   out.field("key_and_radiotag_list");
   out.field("role_list");
   out.field("password");
-  out.field_or("setting_register", 0);
+  out.field_or("setting_register", 0, bits);
   out.rest();
   return out.take();
 }
@@ -97,7 +97,7 @@ Json buzzers_from_string(Json& args) {
   in.field("name", 0);
   in.field("physical_output", 1, unassigned_channel_read);
   in.field("work_time", 2, minutes_of_integer);
-  in.field("setting_register", 3, integer);
+  in.field("setting_register", 3, whole);
   in.rest(4);
   return in.take();
 }
@@ -149,7 +149,7 @@ ObjectLine tm_keys_to_string(const Json& object) {
 Json user_roles_from_string(Json& args) {
   ObjectReader in(args);
   in.field("name", 0);
-  in.field("access_level_register", 1, integer);
+  in.field("access_level_register", 1, whole);
   in.field("managed_guard_zone_list", 2);
   in.field_or("user_list", 3, Json::array());
   in.rest(4);

@@ -8,36 +8,28 @@
 
 #include "core/parser/conversion_error.h"
 #include "core/parser/object_fields.h"
-#include "core/text/json_writer.h"
 
 namespace velk::parser {
 namespace {
 
 using namespace rule;
 
-// The two's-complement bits of an integer argument, for the arguments that the controller masks or
-// packs. Reals and texts have no such bits. Fails with ConversionError for anything but an integer.
-std::uint64_t integer_bits(const Json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
-  if (v.is_number_integer()) return static_cast<std::uint64_t>(v.get<std::int64_t>());
-  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-  throw ConversionError("not an integer: " + text::to_compact_json(v));
-}
-
+// An interface group's icon is the low byte of its argument. Fails with ConversionError when the argument has
+// no bits or a fraction.
 Json low_byte(const Json& v) {
-  return static_cast<std::int64_t>(integer_bits(v) & 0xFF);
+  return static_cast<std::int64_t>(whole_bits(v) & 0xFF);
 }
 
 // 0 and 255 are special (null and -1 on the page) only for some kinds of element and settings; elsewhere
 // they are plain numbers. The setting register is looked at only where the answer depends on it. Fails with
-// ConversionError when the setting register is needed and is no integer.
+// ConversionError when the setting register is needed and has no bits (a text, say).
 Json active_reference_read(const Json& v, const Json& type, const Json& setting_register) {
   const bool is_zero = equals_number(v, 0);
   const bool is_all = equals_number(v, 255);
   if (!is_zero && !is_all) return v;
   const auto register_bit = [&] {
     try {
-      return (integer_bits(setting_register) & 1) != 0;
+      return (whole_bits(setting_register) & 1) != 0;
     } catch (const ConversionError& e) {
       throw ConversionError(std::string("setting register (argument 4) ") + e.what());
     }
@@ -62,7 +54,7 @@ void require_active_register_bits(const ObjectWriter& out) {
   const Json written = active_reference_write(out.required("id_active"));
   if (!equals_number(written, 0) && !equals_number(written, 255)) return;
   const Json& setting_register = out.required("setting_register");
-  out.converted("setting_register", [&] { return Json(integer_bits(setting_register)); });
+  out.converted("setting_register", [&] { return Json(whole_bits(setting_register)); });
 }
 
 // A timetable keeps its whole argument list as one document list. Fails with ConversionError, naming the key,
@@ -87,12 +79,13 @@ constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> TIME_BYTES = 
     {"eh", 16777216},
 }};
 
+// The four bytes come from one packed argument, so a fraction in it is no time at all. Fails with
+// ConversionError when the argument has no bits or a fraction.
 void unpack_time(ObjectReader& in) {
-  const Json packed =
-      in.converted(0, "sm, sh, em, eh", [&] { return Json(integer_bits(in.optional(0, 0))); });
-  const auto bits = packed.get<std::uint64_t>();
+  const Json packed = in.converted(0, "sm, sh, em, eh", [&] { return Json(whole_bits(in.optional(0, 0))); });
+  const auto packed_bits = packed.get<std::uint64_t>();
   for (std::size_t i = 0; i < TIME_BYTES.size(); ++i) {
-    in.set(TIME_BYTES[i].first, static_cast<std::int64_t>((bits >> (8 * i)) & 0xFF));
+    in.set(TIME_BYTES[i].first, static_cast<std::int64_t>((packed_bits >> (8 * i)) & 0xFF));
   }
 }
 
@@ -121,7 +114,7 @@ Json web_elements_from_string(Json& args) {
   in.field("type", 1);
   in.field("label1", 2);
   in.field("label2", 3);
-  in.field("setting_register", 4);
+  in.field("setting_register", 4, bits);
   const Json& active = in.required(5, "id_active");
   in.set("id_active",
          in.converted(5, "id_active", [&] { return active_reference_read(active, args[1], args[4]); }));
@@ -137,7 +130,7 @@ ObjectLine web_elements_to_string(const Json& object) {
   out.field("type");
   out.field("label1");
   out.field("label2");
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.field("id_active", active_reference_write);
   require_active_register_bits(out);
   out.field("id_passive", optional_reference_write);
@@ -174,7 +167,7 @@ Json time_intervals_from_string(Json& args) {
   ObjectReader in(args);
   unpack_time(in);
   in.field_or("temperature", 1, 0);
-  in.field_or("action_register", 2, 0);
+  in.field_or("action_register", 2, 0, bits);
   in.rest(3);
   return in.take();
 }
@@ -183,7 +176,7 @@ ObjectLine time_intervals_to_string(const Json& object) {
   ObjectWriter out(object, time_intervals_to_string);
   out.push(packed_time_write(out));
   out.field("temperature", zero_celsius_if_unset);
-  out.field("action_register");
+  out.field("action_register", bits);
   out.rest();
   return out.take();
 }
@@ -192,7 +185,7 @@ Json interval_timetables_from_string(Json& args) {
   ObjectReader in(args);
   in.field_or("time_intervals", 0, Json::array());
   in.field_or("outside_default", 1, 0);
-  in.field_or("setting_register", 2, 0);
+  in.field_or("setting_register", 2, 0, bits);
   in.rest(3);
   return in.take();
 }
@@ -201,7 +194,7 @@ ObjectLine interval_timetables_to_string(const Json& object) {
   ObjectWriter out(object, interval_timetables_to_string);
   out.field("time_intervals");
   out.field("outside_default", zero_celsius_if_unset);
-  out.field("setting_register");
+  out.field("setting_register", bits);
   out.rest();
   return out.take();
 }

@@ -198,6 +198,13 @@ const FailureCase AUTOMATION_READ_FAILURES[] = {
     {"", "#Z1=49,3", "argument 1 (type) is missing"},
     {"", "#Z1=50,1,2,3", "argument 3 (daysOfTheWeek) is missing"},
     {"", "#Z1=56", "argument 0 (type) is missing"},
+    // Weekdays and registers are bits: a fraction belongs to none of them.
+    {"", "#Z1=5,'o',1,0,0,0,[],127.5,600",
+     "argument 6 (timetable weekday_register): not a whole number: 127.5"},
+    {"", "#Z1=11,'s',[],127.5,420", "argument 2 (timetable weekday_register): not a whole number: 127.5"},
+    {"", "#Z1=11,'s',[],0,0,1.5", "argument 4 (setting_register): not a whole number: 1.5"},
+    {"", "#Z1=43,[1],1.5", "argument 1 (setting_register): not a whole number: 1.5"},
+    {"", "#Z1=50,1,2,480,127.5", "argument 3 (daysOfTheWeek): not a whole number: 127.5"},
 };
 
 TEST(AutomationObjects, ShortListsAndUnusableArgumentsFailNamingTheArgument) {
@@ -232,12 +239,22 @@ TEST(AutomationObjects, MissingOrUnusableKeysFail) {
       {"scenarios",
        R"([{"name": "s", "links": [], "timetable": {"checked": true, "weekday_register": "x"}, "id": 1}])",
        "key 'timetable': weekday_register: not a number"},
+      {"scenarios",
+       R"([{"name": "s", "links": [], "timetable": {"checked": true, "weekday_register": 0.5}, "id": 1}])",
+       "key 'timetable': weekday_register: not a whole number"},
+      {"scenarios", R"([{"name": "s", "links": [], "setting_register": 1.5, "id": 1}])",
+       "key 'setting_register': not a whole number"},
       {"scenarios", R"([{"name": "s", "id": 1}])", "key 'links' is missing"},
       {"scenarios", R"([{"name": "s", "links": [], "timetable": 5, "id": 1}])", "key 'timetable': not a map"},
       {"comparators",
        R"([{"type": 1, "left_object_id": 5, "right_object_id": "x", "right_const": 0, "id": 1}])",
        "key 'right_object_id': not an integer"},
       {"comparators", R"([{"type": 1, "left_object_id": 5, "id": 1}])", "key 'right_const' is missing"},
+      {"object_arrays", R"([{"objects_links": [], "setting_register": 1.5, "id": 1}])",
+       "key 'setting_register': not a whole number"},
+      {"time_comparators",
+       R"([{"type": 1, "comparator_type": 2, "time": 480, "daysOfTheWeek": 127.5, "id": 1}])",
+       "key 'daysOfTheWeek': not a whole number"},
       {"pauses", R"([{"id": 1}])", "key 'time' is missing"},
       {"stop_scenarios", R"([{"return_id": 1, "id": 1}])", "key 'type' is missing"},
   };

@@ -141,6 +141,12 @@ const FailureCase BUS_READ_FAILURES[] = {
     {"", "#Z1=38,'s',1,'n',0,0,[],1", "argument 7 (calibration) is missing"},
     {"", "#Z1=51,1,'n',1,1,[],[],0", "argument 7 (signals) is missing"},
     {"", "#Z1=52,'n',1,1,1,1,1,1,0", "argument 8 (type) is missing"},
+    // Every kind keeps its setting register as it stands, but no bit holds a fraction.
+    {"", "#Z1=35,1,'n',0,4.5,0,0,[],0", "argument 3 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=37,'s','n',1,4.5,[],0,0", "argument 3 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=38,'s',1,'n',4.5,0,[],1,0", "argument 3 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=51,1,'n',1,1,[],[],4.5,[]", "argument 6 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=52,'n',1,1,1,1,1,1,4.5,0", "argument 7 (setting_register): not a whole number: 4.5"},
 };
 
 const FailureCase BUS_WRITE_FAILURES[] = {
@@ -165,6 +171,14 @@ const FailureCase BUS_WRITE_FAILURES[] = {
      R"([{"name": "n", "address": 1, "buffer_length": 1, "buffer_offset": 0, "var_count": 1, "var_length": 1,
           "var_period_repeat": 1, "setting_register": 0, "id": 1}])",
      "key 'type' is missing"},
+    {"analog_duts",
+     R"([{"physical_input": 1, "name": "n", "signal_normalization": 0, "setting_register": 4.5,
+          "lower_threshold": 0, "no_connection_timeout": 1, "rol_connection_lost": [], "calibration": 0, "id": 1}])",
+     "key 'setting_register': not a whole number"},
+    {"modbus_signals",
+     R"([{"name": "n", "address": 1, "buffer_length": 1, "buffer_offset": 0, "var_count": 1, "var_length": 1,
+          "var_period_repeat": 1, "setting_register": 4.5, "type": 0, "id": 1}])",
+     "key 'setting_register': not a whole number"},
 };
 
 TEST(BusObjects, FailuresNameTheArgumentOrKey) {

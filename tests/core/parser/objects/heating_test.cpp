@@ -196,6 +196,7 @@ TEST(HeatingObjects, ReadingRules) {
       {circuit + "0,0,0,1", "winter_summer_switch", "true"},
       {circuit + "0,0,-1", "antileg_mode_options", R"({"m": 255, "h": 255, "days": 255})"},
       {circuit + "0,0,16909060", "antileg_mode_options", R"({"m": 4, "h": 3, "days": 2})"},
+      {circuit + "0,0,16909060.0", "antileg_mode_options", R"({"m": 4, "h": 3, "days": 2})"},
       {circuit + "0,7", "heat_source", "7"},
       {"#Z1=16,'c',2,0,3430,1,2,3,4,5,[],0,1000,0,0,0", "water_min_temperature", "-273.0"},
       {"#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0.5,0,0", "external_thermostat", "0"},

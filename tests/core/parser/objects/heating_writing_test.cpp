@@ -206,6 +206,19 @@ TEST(HeatingObjects, ReadingFailsNamingTheArgument) {
       {"", "#Z1=40,'c',[1],24,30,40,0,1", "lead_boiler_switch_delay"},
       // The type is named too.
       {"", "#Z7=17,'p',1", "pumps object 7"},
+      // Registers and packed bytes hold no fraction: the controller keeps their bits, not a value.
+      {"", "#Z1=6,'0001','n',1,90,7.5,1", "argument 4 (logged_parameter_register): not a whole number: 7.5"},
+      {"", "#Z1=14,'r',1,4.5", "argument 2 (setting_register): not a whole number: 4.5"},
+      {"", "#Z1=15,'t',1,2,100,100,0,1.5", "argument 6 (setting_register): not a whole number: 1.5"},
+      {"", "#Z1=16,'c',2,2980,3430,1,2,3,4,5,[],2.5,1000,0,0,0",
+       "argument 10 (setting_register): not a whole number: 2.5"},
+      {"", "#Z9=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,0,0,12.345",
+       "line 1 (#Z9=16,'c',2,2980,3430,1,2,3,4,5,[],0,1000,0,0,0,0,12.345): heating_circuits object 9: "
+       "argument 16 (antileg_mode_options): not a whole number: 12.345"},
+      {"", "#Z1=17,'p',1,60000,1.5", "argument 3 (setting_register): not a whole number: 1.5"},
+      {"", "#Z1=20,'m',[1],[1],[0],1.5", "argument 4 (setting_register): not a whole number: 1.5"},
+      {"", "#Z1=26,'g',0,24,1.5,60,[]", "argument 3 (setting_register): not a whole number: 1.5"},
+      {"", "#Z1=40,'c',[1],24,30,40,0,1.5,50", "argument 6 (setting_register): not a whole number: 1.5"},
   };
   for (const auto& row : cases) test::expect_read_failure(row);
 }
@@ -240,6 +253,9 @@ TEST(HeatingObjects, WritingFailsNamingTheKey) {
       {"threeway_taps", R"({"setting_register": 1.5})", "setting_register': not a whole number"},
       {"heating_modes", R"({"setting_register": 3.7})", "setting_register': not a whole number"},
       {"heating_circuits", R"({"setting_register": 2.5})", "setting_register': not a whole number"},
+      {"pumps", R"({"setting_register": 1.5})", "setting_register': not a whole number"},
+      {"boiler_groups", R"({"setting_register": 1.5})", "setting_register': not a whole number"},
+      {"boiler_cascades", R"({"setting_register": 1.5})", "setting_register': not a whole number"},
       {"heating_circuits", R"({"pza": "abc"})", "pza"},
       // Found by fuzzing: a negative pza wrote an argument that read back as another value.
       {"heating_circuits", R"({"pza": -1150})", "key 'pza': below 0"},

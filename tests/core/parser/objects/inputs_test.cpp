@@ -46,6 +46,13 @@ const ObjectCase INPUTS_CASES[] = {
      R"("recovery_list": [], "upper_notification_list": [], "impulse_frequency": 1, "calibration": null, )"
      R"("position": 0, "units": 0, "voltage": -1, "id": 50}])",
      "#Z50=0,255,'Уровень',12000,250,500,0,4,[],0,[],[],1,0,0,0"},
+    // A whole real is a register with bits like any integer: bit 2 gives the thousandfold factor.
+    {"analog_inputs", "#Z52=0,1,'R',12000,0,0,0,4.0,[],0",
+     R"([{"physical_input_num": 1, "name": "R", "upper_threshold": 12.0, "lower_threshold": 0.0, )"
+     R"("active_level_timeout": 0.0, "inactive_level_timeout": 0.0, "setting_register": 4.0, "notification_list": [], )"
+     R"("sensor_type": 0, "recovery_list": [], "upper_notification_list": [], "impulse_frequency": 1, )"
+     R"("calibration": null, "position": 0, "units": 0, "voltage": -1, "id": 52}])",
+     "#Z52=0,1,'R',12000,0,0,0,4,[],0,[],[],1,0,0,0"},
 
     // 0 is no threshold; 2981 tenths of a kelvin is 25.1 degrees as the double division gives it.
     {"wired_temperature_sensors", "#Z5=1,'28FF01','Котёл',0,2981,15,300000,[1],[2],[3]",
@@ -197,6 +204,16 @@ const FailureCase INPUTS_READ_FAILURES[] = {
     {"", "#Z1=28,5,[0],[]", "argument 0 (x)"},
     {"", "#Z1=28,[1],[0],['25']", "argument 2 (y)"},
     {"", "#Z1=53,'o',0,1,1,0,0,0", "argument 7 (physical_output) is missing"},
+    // Setting registers are bits: a fraction belongs to none of them, whether or not the register scales
+    // the thresholds.
+    {"", "#Z7=0,1,'a',0,0,0,0,4.5,[],0",
+     "analog_inputs object 7: argument 6 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=0,1,'a',0,0,0,0,4.5,[],3", "argument 6 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=1,'s','n',0,0,0,0,[],[],[],0,[],1024.5", "argument 11 (setting_register): not a whole number"},
+    {"", "#Z1=24,'s','n',[],'1.4',0,0,[],8.5", "argument 7 (setting_register): not a whole number"},
+    {"", "#Z1=27,1,'n',1,0,0,0,0,[],[],[],0,10000,0,[],1.5",
+     "argument 14 (setting_register): not a whole number"},
+    {"", "#Z1=53,'o',0,1,1,0,0,3.5,2", "argument 6 (setting_register): not a whole number"},
 };
 
 const FailureCase INPUTS_WRITE_FAILURES[] = {
@@ -228,6 +245,21 @@ const FailureCase INPUTS_WRITE_FAILURES[] = {
      R"([{"name": "o", "min_value": "low", "max_value": 1, "step": 1, "unit": 1, "mult": 1, "setting_register": 0,
           "physical_output": 1, "id": 1}])",
      "key 'min_value'"},
+    // Reading refuses a register with a fraction, so writing cannot pass one on.
+    {"wired_temperature_sensors",
+     R"([{"serial": "s", "name": "n", "upper_threshold": 0, "lower_threshold": 0, "hysteresis": 1,
+          "no_connection_timeout": 1, "rol_connection_lost": [], "rol_temperature_upper_threshold": [],
+          "rol_temperature_lower_threshold": [], "setting_register": 1024.5, "id": 1}])",
+     "key 'setting_register': not a whole number"},
+    {"io_extensions",
+     R"([{"serial": "s", "name": "n", "rol_connection_lost": [], "setting_register": 8.5, "id": 1}])",
+     "key 'setting_register': not a whole number"},
+    {"analog_temperature_sensors",
+     R"([{"physical_input_num": 1, "name": "n", "type": 1, "upper_threshold": "", "lower_threshold": "",
+          "hysteresis": 0, "no_connection_timeout": 0, "rol_connection_lost": [], "rol_temperature_upper_threshold": [],
+          "rol_temperature_lower_threshold": [], "ntc": 0, "pull_up": 10, "calibration_shift": 0,
+          "setting_register": 1.5, "id": 1}])",
+     "key 'setting_register': not a whole number"},
 };
 
 TEST(InputObjects, FailuresNameTheArgumentOrKey) {

@@ -91,6 +91,10 @@ const FailureCase RADIO_READ_FAILURES[] = {
     {"", "#Z1=8,'S',1,'n',0,0,0,0,0,0,0,0,[],[],[],[],1,null,[]", "argument 16 (setting_register)"},
     {"", "#Z1=31,'n',1,1,[]", "argument 4 (trigger_reset_time) is missing"},
     {"", "#Z1=31,'n',1,1,[],'soon'", "argument 4 (trigger_reset_time)"},
+    // A sensor's flag bits hold no fraction.
+    {"", "#Z1=8,'S',1,'n',0,0,0,0,0,0,0,0,[],[],[],[],1,2.5,[]",
+     "argument 16 (setting_register): not a whole number: 2.5"},
+    {"", "#Z1=31,'n',1,1,[],0,2.5", "argument 5 (setting_register): not a whole number: 2.5"},
 };
 
 const FailureCase RADIO_WRITE_FAILURES[] = {
@@ -113,6 +117,10 @@ const FailureCase RADIO_WRITE_FAILURES[] = {
      "key 'related_radiomodule_id' is missing"},
     {"radiosensors433", R"([{"name": "n", "unique_id": 5, "type": 1, "trigger_reset_time": 1, "id": 1}])",
      "key 'rol_triggered' is missing"},
+    {"radiosensors433",
+     R"([{"name": "n", "unique_id": 5, "type": 1, "rol_triggered": [], "trigger_reset_time": 1,
+          "setting_register": 2.5, "id": 1}])",
+     "key 'setting_register': not a whole number"},
 };
 
 TEST(RadioObjects, FailuresNameTheArgumentOrKey) {

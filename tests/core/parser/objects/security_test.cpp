@@ -88,12 +88,21 @@ const FailureCase SECURITY_READ_FAILURES[] = {
     {"", "#Z1=29", "argument 0 (name) is missing"},
     {"", "#Z1=30,'b',1,[]", "argument 3 (fob_id) is missing"},
     {"", "#Z1=3,'n','x','s','v',[]", "argument 1 (setting_register): not an integer"},
+    // Registers are bits, and no bit holds a fraction.
+    {"", "#Z1=3,'n',4.5,'s','v',[]", "argument 1 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=4,'n','p',[],[],'',4.5", "argument 5 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=12,'b',1,0,4.5", "argument 3 (setting_register): not a whole number: 4.5"},
+    {"", "#Z1=19,'r',4.5,[]", "argument 1 (access_level_register): not a whole number: 4.5"},
 };
 
 const FailureCase SECURITY_WRITE_FAILURES[] = {
     // A user is written with its password key.
     {"users", R"([{"name": "n", "phone": "", "key_and_radiotag_list": [], "role_list": [], "id": 1}])",
      "key 'password' is missing"},
+    {"users",
+     R"([{"name": "n", "phone": "", "key_and_radiotag_list": [], "role_list": [], "password": "",
+          "setting_register": 4.5, "id": 1}])",
+     "key 'setting_register': not a whole number"},
 };
 
 TEST(SecurityObjects, ShortListsAndMissingKeysFail) {

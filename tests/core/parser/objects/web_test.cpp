@@ -76,6 +76,13 @@ const ObjectCase WEB_CASES[] = {
     {"ui_groups", "#Z16=42,'g',-1,[],3,'x'",
      R"([{"name": "g", "icon": 255, "items": [], "position": 3, "rest": ["x"], "id": 16}])",
      "#Z16=42,'g',255,[],3,'x'"},
+    // A whole real is a whole number, as writing takes it too: a packed one unpacks as its integer's bits, a
+    // register stays as it stands.
+    {"time_intervals", "#Z17=33,301991686.0,2950,3.0",
+     R"([{"sm": 6, "sh": 7, "em": 0, "eh": 18, "temperature": 2950, "action_register": 3.0, "id": 17}])",
+     "#Z17=33,301991686,2950,3.0"},
+    {"ui_groups", "#Z18=42,'g',260.0,[]",
+     R"([{"name": "g", "icon": 4, "items": [], "position": 0, "id": 18}])", "#Z18=42,'g',4,[],0"},
 };
 
 TEST(WebObjects, ReadAndWriteBack) {
@@ -99,7 +106,7 @@ TEST(WebObjects, ActiveReferenceDependsOnTypeAndRegisterBit) {
       {"#Z1=10,'e',1,'a','b',0,255,0,0", "id_active", "255"},
       {"#Z1=10,'e',0,'a','b',1,7,0,0", "id_active", "7"},
       {"#Z1=10,'e',0,'a','b','x',7,0,0", "id_active", "7"},
-      {"#Z1=10,'e',1,'a','b',1.5,0,0,0", "id_active", "0"},
+      {"#Z1=10,'e',0,'a','b',1.0,255,0,0", "id_active", "-1"},
       {"#Z1=10,'e',0.0,'a','b',1,255,0,0", "id_active", "-1"},
       {"#Z1=10,'e','0','a','b',0,0,0,0", "id_active", "0"},
   };
@@ -148,16 +155,19 @@ TEST(WebObjects, WritingRules) {
 
 const FailureCase WEB_READ_FAILURES[] = {
     {"", "#Z1=10,'e',1,'a','b',0,0", "argument 6 (id_passive) is missing"},
-    {"", "#Z1=10,'e',0,'a','b',1.5,0,0",
-     "argument 5 (id_active): setting register (argument 4) not an integer"},
     {"", "#Z1=10,'e',0,'a','b','x',255,0",
      "argument 5 (id_active): setting register (argument 4) not an integer"},
-    {"", "#Z1=33,1.5", "argument 0 (sm, sh, em, eh): not an integer"},
-    {"", "#Z71=33,1.5", "time_intervals object 71: argument 0 (sm, sh, em, eh): not an integer: 1.5"},
+    // Registers and packed arguments: no bit holds a fraction, whatever the element's type.
+    {"", "#Z1=10,'e',0,'a','b',1.5,0,0", "argument 4 (setting_register): not a whole number: 1.5"},
+    {"", "#Z1=10,'e',1,'a','b',1.5,0,0", "argument 4 (setting_register): not a whole number: 1.5"},
+    {"", "#Z71=33,12.345",
+     "time_intervals object 71: argument 0 (sm, sh, em, eh): not a whole number: 12.345"},
+    {"", "#Z1=33,0,2730,1.5", "argument 2 (action_register): not a whole number: 1.5"},
+    {"", "#Z1=34,[],2730,1.5", "argument 2 (setting_register): not a whole number: 1.5"},
     {"", "#Z1=33,'6'", "argument 0 (sm, sh, em, eh): not an integer"},
     {"", "#Z1=39,'s','n'", "argument 2 (recipient_address) is missing"},
     {"", "#Z1=42,'g',1", "argument 2 (items) is missing"},
-    {"", "#Z1=42,'g',4.0,[]", "argument 1 (icon): not an integer"},
+    {"", "#Z1=42,'g',4.5,[]", "argument 1 (icon): not a whole number: 4.5"},
     {"", "#Z1=42,'g','4',[]", "argument 1 (icon): not an integer"},
 };
 
@@ -203,9 +213,20 @@ const FailureCase WEB_WRITE_FAILURES[] = {
     {"ui_groups", R"([{"name": "g", "icon": 4.5, "items": [], "id": 5}])", "key 'icon': not a whole number"},
     // Reading looks at bit 0 of the register of a type 0 element whose active reference is 0 or 255.
     {"web_elements",
-     R"([{"name": "e", "type": 0, "label1": "", "label2": "", "setting_register": 1.5, "id_active": -1,
+     R"([{"name": "e", "type": 0, "label1": "", "label2": "", "setting_register": "1", "id_active": -1,
           "id_passive": null, "id": 1}])",
      "key 'setting_register': not an integer"},
+    // Nor does reading take a register with a fraction, whatever the type.
+    {"web_elements",
+     R"([{"name": "e", "type": 1, "label1": "", "label2": "", "setting_register": 1.5, "id_active": 0,
+          "id_passive": null, "id": 1}])",
+     "key 'setting_register': not a whole number"},
+    {"time_intervals",
+     R"([{"sm": 0, "sh": 0, "em": 0, "eh": 0, "temperature": 0, "action_register": 1.5, "id": 2}])",
+     "key 'action_register': not a whole number"},
+    {"interval_timetables",
+     R"([{"time_intervals": [], "outside_default": 0, "setting_register": 1.5, "id": 3}])",
+     "key 'setting_register': not a whole number"},
 };
 
 TEST(WebObjects, MissingOrUnusableKeysFail) {
