@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -214,9 +215,12 @@ TEST_F(DeviceCommands, PushBacksUpReadsBackAndListsItsBackups) {
   const auto listed = run_cli({"backups", "--serial", "SIM001"});
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
   EXPECT_TRUE(listed.out.starts_with("SIM001\t")) << listed.out;
-  EXPECT_NE(listed.out.find("\t" + std::to_string((PUMP + ZONE).size()) + "\t" + files[0].string() + "\n"),
+  // Serial, local time, size, reason, objects, path.
+  EXPECT_NE(listed.out.find("\t" + std::to_string((PUMP + ZONE).size()) + "\twrite\t2\t" + files[0].string() +
+                            "\n"),
             std::string::npos)
       << listed.out;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\t'), 5) << listed.out;
   EXPECT_EQ(run_cli({"backups"}).out, listed.out);
   EXPECT_EQ(run_cli({"backups", "--serial", "SIM002"}).out, "");
 }

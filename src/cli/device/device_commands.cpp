@@ -56,8 +56,10 @@ constexpr std::string_view BACKUPS_USAGE =
     "Usage: velk backups [--serial S]\n"
     "\n"
     "Lists the configuration backups that velk and velk-utility keep before every write to a controller,\n"
-    "newest first, one a line: serial number, date and time, size in bytes, path. The newest 50 are kept\n"
-    "per controller.\n";
+    "newest first, one a line, the fields separated by tabs: serial number, local date and time, size in\n"
+    "bytes, what it was taken before (write, firmware, restore; unknown for backups of older versions),\n"
+    "the number of objects it holds or not-a-configuration, path. A backup equal to the newest one is not\n"
+    "taken again. The newest 50 are kept per controller, and always the newest that is a configuration.\n";
 
 std::string with_password_help(std::string_view usage) {
   return std::string(usage) + std::string(SERVICE_PASSWORD_HELP);
@@ -157,9 +159,13 @@ int backups_command(const Arguments& args) {
                                                    : device::backed_up_serials();
         for (const QString& serial : serials) {
           for (const device::Backup& backup : device::list_backups(serial)) {
-            std::fprintf(out.data(), "%s\t%s\t%lld\t%s\n", qUtf8Printable(serial),
-                         qUtf8Printable(backup.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                         static_cast<long long>(backup.size), qUtf8Printable(backup.path));
+            const std::string objects =
+                backup.reads_as_configuration ? std::to_string(backup.object_count) : "not-a-configuration";
+            std::fprintf(
+                out.data(), "%s\t%s\t%lld\t%s\t%s\t%s\n", qUtf8Printable(serial),
+                qUtf8Printable(backup.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                static_cast<long long>(backup.size), std::string(device::reason_word(backup.reason)).c_str(),
+                objects.c_str(), qUtf8Printable(backup.path));
           }
         }
       });
