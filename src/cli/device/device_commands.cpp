@@ -31,8 +31,8 @@ constexpr std::string_view PULL_USAGE =
     "Usage: velk pull [--serial S] [--password-stdin] [-o FILE]\n"
     "\n"
     "Reads the configuration file 0:config.txt from the controller (the first one listed, or the one with\n"
-    "serial number S) and writes its bytes unchanged to FILE (replaced at once, never left half written)\n"
-    "or to standard output.\n";
+    "serial number S) and writes its bytes unchanged to FILE (replaced at once, never left half written;\n"
+    "it holds the controller's passwords, so only its owner may read it) or to standard output.\n";
 
 constexpr std::string_view PUSH_USAGE =
     "Usage: velk push [--serial S] [--password-stdin] [--reboot] [--no-backup] [--expect READ] FILE\n"
@@ -65,6 +65,22 @@ std::string with_password_help(std::string_view usage) {
   return std::string(usage) + std::string(SERVICE_PASSWORD_HELP);
 }
 
+// What the new file may allow: read and write for its owner only, as a configuration holds the
+// controller's passwords, and never more than a file it replaces allowed (a link is replaced, not
+// followed, so what it points to says nothing).
+QFileDevice::Permissions permissions_for(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status existing = fs::symlink_status(target, error);
+  if (error || !fs::is_regular_file(existing)) return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  QFileDevice::Permissions permissions;
+  if ((existing.permissions() & fs::perms::owner_read) != fs::perms::none)
+    permissions |= QFileDevice::ReadOwner;
+  if ((existing.permissions() & fs::perms::owner_write) != fs::perms::none)
+    permissions |= QFileDevice::WriteOwner;
+  return permissions;
+}
+
 // Writes a temporary file beside the target and renames it, so that the target is either the old file
 // or the new one. The temporary file gets an unpredictable name and is created exclusively: a link
 // planted in the folder is never followed.
@@ -75,10 +91,9 @@ void write_atomically(const std::string& path, const QByteArray& bytes) {
   QTemporaryFile temporary(
       QString::fromStdString(platform::path_to_utf8(folder / platform::path_from_utf8(hidden_name))) +
       QStringLiteral(".XXXXXX"));
-  if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
+  if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush() ||
+      !temporary.setPermissions(permissions_for(target)))
     throw DeviceCommandError("cannot write " + path + ": " + temporary.errorString().toStdString());
-  temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther);
   // Windows renames no file that is still open.
   temporary.close();
   std::error_code error;
