@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/input_files.h"
+#include "cli/standard_output.h"
 #include "core/parser/config_document.h"
 #include "core/parser/conversion_error.h"
 #include "core/text/cp1251.h"
@@ -28,6 +29,7 @@ int read_config(const std::optional<std::string>& path) {
   const std::string text = text::decode_config_file(read_input(path));
   const auto result = parser::config_dict_from_text(text);
   std::cout << text::to_page_json(result.document) << '\n';
+  finish_standard_output();
   return EXIT_OK;
 }
 
@@ -40,6 +42,7 @@ int write_config(const std::optional<std::string>& path) {
   }
   const std::string bytes = text::cp1251_encode(parser::config_dict_to_text(document));
   std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  finish_standard_output();
   return EXIT_OK;
 }
 

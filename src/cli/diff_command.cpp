@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/input_files.h"
+#include "cli/standard_output.h"
 #include "core/diff/diff.h"
 #include "core/diff/diff_text.h"
 #include "core/diff/entry_json.h"
@@ -106,7 +107,8 @@ int run(const DiffArguments& args, std::FILE* out) {
   const std::string printed =
       args.json ? text::to_page_json(diff::entries_to_json(entries)) + "\n" : diff::diff_text(entries);
   std::fwrite(printed.data(), 1, printed.size(), out);
-  std::fflush(out);
+  // Entries lost on the way are trouble, not an answer.
+  finish_output(out);
   return entries.empty() ? EXIT_SAME : EXIT_DIFFERENT;
 }
 

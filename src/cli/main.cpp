@@ -1,7 +1,10 @@
+#include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "platform/console.h"
 
 namespace {
@@ -32,6 +35,19 @@ constexpr std::string_view PROGRAM_USAGE =
     "\n"
     "'velk COMMAND --help' describes a command.\n";
 
+// What is left in the buffer goes out here: output that was lost must not pass for done, also of a
+// command that did not check its own. Gives the status to exit with.
+int finished(int status, const std::string& name) {
+  if (status != velk::cli::EXIT_OK) return status;
+  try {
+    velk::cli::finish_standard_output();
+  } catch (const std::exception& e) {
+    std::cerr << name << ": " << e.what() << '\n';
+    return velk::cli::EXIT_FAILED;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,10 +56,11 @@ int main(int argc, char** argv) {
   const velk::cli::Arguments args = velk::platform::utf8_arguments(argc, argv);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? std::cerr : std::cout) << PROGRAM_USAGE;
-    return args.empty() ? velk::cli::EXIT_USAGE : velk::cli::EXIT_OK;
+    return finished(args.empty() ? velk::cli::EXIT_USAGE : velk::cli::EXIT_OK, "velk");
   }
   for (const auto& command : velk::cli::commands()) {
-    if (args[0] == command.name) return command.run(velk::cli::Arguments(args.begin() + 1, args.end()));
+    if (args[0] == command.name)
+      return finished(command.run(velk::cli::Arguments(args.begin() + 1, args.end())), "velk " + args[0]);
   }
   std::cerr << "velk: unknown command '" << args[0] << "'\n\n" << PROGRAM_USAGE;
   return velk::cli::EXIT_USAGE;

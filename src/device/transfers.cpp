@@ -94,7 +94,9 @@ void MyWorker::apply(TransferStep step) {
     } else {
       const QString serial = device ? QString::fromStdString(device->info().serial_number) : QString();
       try {
-        backup_path_ = write_backup(serial, qbytes(**step.backup));
+        const BackupReason reason =
+            transfer_->kind() == FileTransfer::Kind::firmware ? BackupReason::firmware : BackupReason::write;
+        backup_path_ = write_backup(serial, qbytes(**step.backup), reason);
       } catch (const std::exception& e) {
         // Without its backup the controller is not touched.
         abandon_transfer(TransferFailure{e.what(), std::nullopt, ControllerState::unchanged});

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "run_cli.h"
@@ -214,9 +216,12 @@ TEST_F(DeviceCommands, PushBacksUpReadsBackAndListsItsBackups) {
   const auto listed = run_cli({"backups", "--serial", "SIM001"});
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
   EXPECT_TRUE(listed.out.starts_with("SIM001\t")) << listed.out;
-  EXPECT_NE(listed.out.find("\t" + std::to_string((PUMP + ZONE).size()) + "\t" + files[0].string() + "\n"),
+  // Serial, local time, size, reason, objects, path.
+  EXPECT_NE(listed.out.find("\t" + std::to_string((PUMP + ZONE).size()) + "\twrite\t2\t" + files[0].string() +
+                            "\n"),
             std::string::npos)
       << listed.out;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\t'), 5) << listed.out;
   EXPECT_EQ(run_cli({"backups"}).out, listed.out);
   EXPECT_EQ(run_cli({"backups", "--serial", "SIM002"}).out, "");
 }
@@ -358,6 +363,33 @@ TEST_F(DeviceCommands, PullReplacesTheTargetThroughAFreshTemporaryFile) {
   EXPECT_EQ(read_whole_file(elsewhere.string()), "not to be touched");
   // Nothing else is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1);
+}
+
+// A pulled configuration holds the controller's passwords: the file is its owner's alone, and a file it
+// replaces that allowed even less keeps allowing no more.
+TEST_F(DeviceCommands, APulledFileIsItsOwnersAlone) {
+  using fs::perms;
+  const struct {
+    const char* name;
+    std::optional<perms> before;
+    perms after;
+  } cases[] = {
+      {"a new file", std::nullopt, perms::owner_read | perms::owner_write},
+      {"readable by all", perms(0644), perms::owner_read | perms::owner_write},
+      {"readable by the group", perms(0640), perms::owner_read | perms::owner_write},
+      {"read-only to its owner", perms::owner_read, perms::owner_read},
+  };
+  for (const auto& c : cases) {
+    const fs::path target = folder_ / (std::string(c.name) + ".txt");
+    if (c.before) {
+      write_file(target, "previous");
+      fs::permissions(target, *c.before);
+    }
+    const auto result = run_cli({"pull", "--serial", "SIM001", "-o", target.string()});
+    EXPECT_EQ(result.exit_code, 0) << c.name << ": " << result.err;
+    EXPECT_EQ(fs::status(target).permissions(), c.after) << c.name;
+    EXPECT_EQ(read_whole_file(target.string()), PUMP + ZONE) << c.name;
+  }
 }
 
 TEST_F(DeviceCommands, APasswordTypedOnATerminalIsNotEchoed) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -112,11 +113,13 @@ inline HANDLE inheritable_file(const std::filesystem::path& path, bool write) {
 #endif
 
 // Runs the built `velk` with the given arguments and standard input; no shell is involved, so arguments
-// pass exactly as given.
-inline CliResult run_cli(const std::vector<std::string>& args, const std::string& input = "") {
+// pass exactly as given. With `standard_output` the program writes there (a device such as /dev/full)
+// and `out` stays empty.
+inline CliResult run_cli(const std::vector<std::string>& args, const std::string& input = "",
+                         const std::optional<std::filesystem::path>& standard_output = std::nullopt) {
   const std::filesystem::path dir = make_temp_folder("velk-cli");
   const auto in_path = dir / "in";
-  const auto out_path = dir / "out";
+  const auto out_path = standard_output.value_or(dir / "out");
   const auto err_path = dir / "err";
   std::ofstream(in_path, std::ios::binary) << input;
   CliResult result;
@@ -166,7 +169,7 @@ inline CliResult run_cli(const std::vector<std::string>& args, const std::string
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
 
-  result.out = read_whole_file(out_path);
+  if (!standard_output) result.out = read_whole_file(out_path);
   result.err = read_whole_file(err_path);
   std::filesystem::remove_all(dir);
   return result;

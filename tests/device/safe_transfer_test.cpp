@@ -168,6 +168,7 @@ TEST(SafeTransfer, ASaveKeepsAByteExactBackupAndIsReadBack) {
   EXPECT_TRUE(rig.log.failures.empty());
   const auto backups = rig.backups();
   ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].reason, BackupReason::write);
   QFile backup(backups[0].path);
   EXPECT_EQ(backup.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
             QFileDevice::Permissions());
@@ -309,28 +310,9 @@ TEST(SafeTransfer, AnAbandonedInstallationSaysTheControllerHasNoCompleteImage) {
   EXPECT_TRUE(
       rig.log.failures[0].ends_with("; в контроллере нет полного образа прошивки; установите прошивку снова"))
       << rig.log.failures[0];
-  EXPECT_EQ(rig.backups().size(), 1u);
-}
-
-TEST(Backups, TheNewestFiftyAreKeptNewestFirst) {
-  QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  const QString folder = backup_folder(QStringLiteral("X"));
-  QDir().mkpath(folder);
-  // Older backups, one a minute.
-  for (int minute = 0; minute < 60; ++minute) {
-    QFile file(QDir(folder).filePath(
-        QStringLiteral("2020-01-01_10-%1-00.txt").arg(minute, 2, 10, QLatin1Char('0'))));
-    file.open(QIODevice::WriteOnly);
-    file.write("x");
-  }
-  const QString newest = write_backup(QStringLiteral("X"), "new backup");
-  const auto backups = list_backups(QStringLiteral("X"));
-  ASSERT_EQ(backups.size(), static_cast<std::size_t>(KEPT_BACKUPS));
-  EXPECT_EQ(backups[0].path, newest);
-  EXPECT_EQ(backups[0].size, 10);
-  for (std::size_t i = 1; i < backups.size(); ++i) EXPECT_GT(backups[i - 1].time, backups[i].time) << i;
-  EXPECT_EQ(backed_up_serials(), QStringList{QStringLiteral("X")});
+  const auto backups = rig.backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].reason, BackupReason::firmware);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ constexpr std::string_view PULL_USAGE =
     "Usage: velk pull [--serial S] [--password-stdin] [-o FILE]\n"
     "\n"
     "Reads the configuration file 0:config.txt from the controller (the first one listed, or the one with\n"
-    "serial number S) and writes its bytes unchanged to FILE (replaced at once, never left half written)\n"
-    "or to standard output.\n";
+    "serial number S) and writes its bytes unchanged to FILE (replaced at once, never left half written;\n"
+    "it holds the controller's passwords, so only its owner may read it) or to standard output.\n";
 
 constexpr std::string_view PUSH_USAGE =
     "Usage: velk push [--serial S] [--password-stdin] [--reboot] [--no-backup] [--expect READ] FILE\n"
@@ -56,11 +56,29 @@ constexpr std::string_view BACKUPS_USAGE =
     "Usage: velk backups [--serial S]\n"
     "\n"
     "Lists the configuration backups that velk and velk-utility keep before every write to a controller,\n"
-    "newest first, one a line: serial number, date and time, size in bytes, path. The newest 50 are kept\n"
-    "per controller.\n";
+    "newest first, one a line, the fields separated by tabs: serial number, local date and time, size in\n"
+    "bytes, what it was taken before (write, firmware, restore; unknown for backups of older versions),\n"
+    "the number of objects it holds or not-a-configuration, path. A backup equal to the newest one is not\n"
+    "taken again. The newest 50 are kept per controller, and always the newest that is a configuration.\n";
 
 std::string with_password_help(std::string_view usage) {
   return std::string(usage) + std::string(SERVICE_PASSWORD_HELP);
+}
+
+// What the new file may allow: read and write for its owner only, as a configuration holds the
+// controller's passwords, and never more than a file it replaces allowed (a link is replaced, not
+// followed, so what it points to says nothing).
+QFileDevice::Permissions permissions_for(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status existing = fs::symlink_status(target, error);
+  if (error || !fs::is_regular_file(existing)) return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  QFileDevice::Permissions permissions;
+  if ((existing.permissions() & fs::perms::owner_read) != fs::perms::none)
+    permissions |= QFileDevice::ReadOwner;
+  if ((existing.permissions() & fs::perms::owner_write) != fs::perms::none)
+    permissions |= QFileDevice::WriteOwner;
+  return permissions;
 }
 
 // Writes a temporary file beside the target and renames it, so that the target is either the old file
@@ -73,10 +91,9 @@ void write_atomically(const std::string& path, const QByteArray& bytes) {
   QTemporaryFile temporary(
       QString::fromStdString(platform::path_to_utf8(folder / platform::path_from_utf8(hidden_name))) +
       QStringLiteral(".XXXXXX"));
-  if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
+  if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush() ||
+      !temporary.setPermissions(permissions_for(target)))
     throw DeviceCommandError("cannot write " + path + ": " + temporary.errorString().toStdString());
-  temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther);
   // Windows renames no file that is still open.
   temporary.close();
   std::error_code error;
@@ -157,9 +174,13 @@ int backups_command(const Arguments& args) {
                                                    : device::backed_up_serials();
         for (const QString& serial : serials) {
           for (const device::Backup& backup : device::list_backups(serial)) {
-            std::fprintf(out.data(), "%s\t%s\t%lld\t%s\n", qUtf8Printable(serial),
-                         qUtf8Printable(backup.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                         static_cast<long long>(backup.size), qUtf8Printable(backup.path));
+            const std::string objects =
+                backup.reads_as_configuration ? std::to_string(backup.object_count) : "not-a-configuration";
+            std::fprintf(
+                out.data(), "%s\t%s\t%lld\t%s\t%s\t%s\n", qUtf8Printable(serial),
+                qUtf8Printable(backup.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                static_cast<long long>(backup.size), std::string(device::reason_word(backup.reason)).c_str(),
+                objects.c_str(), qUtf8Printable(backup.path));
           }
         }
       });

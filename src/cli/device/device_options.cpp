@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "cli/standard_output.h"
+
 namespace velk::cli {
 namespace {
 
@@ -56,6 +58,7 @@ int run_device_command(std::string_view name, std::string_view usage, const Argu
   try {
     DataOutput out;
     body(*options, out);
+    finish_output(out.data());
   } catch (const std::exception& e) {
     std::cerr << "velk " << name << ": " << e.what() << '\n';
     return EXIT_FAILED;

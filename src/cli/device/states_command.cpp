@@ -7,6 +7,7 @@
 #include "cli/device/device_options.h"
 #include "cli/device/device_session.h"
 #include "cli/input_files.h"
+#include "cli/standard_output.h"
 #include "core/parser/config_document.h"
 #include "core/state/parse_state.h"
 #include "core/text/cp1251.h"
@@ -40,7 +41,8 @@ void print_states(const Json& document, const std::vector<std::string>& texts, s
     }
     std::fprintf(out, "%s\n", line.c_str());
   }
-  std::fflush(out);
+  // Each burst, so that a watch whose output is lost ends instead of going on unread.
+  finish_output(out);
 }
 
 }  // namespace

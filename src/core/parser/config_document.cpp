@@ -311,6 +311,16 @@ std::string masked(std::string_view line) {
   return std::string(line.substr(0, std::min(pos + 1, line.size()))) + "***";
 }
 
+// Lines and blanks as reading takes them, so that a line counted here is one reading tries as a setting
+// or an object.
+bool holds_setting_or_object_line(std::string_view text) {
+  bool found = false;
+  for_each_trimmed_line(text, [&](std::size_t, std::string_view line) {
+    found = found || line.starts_with("#S") || line.starts_with("#Z");
+  });
+  return found;
+}
+
 }  // namespace
 
 ConfigReadResult config_dict_from_text(std::string_view text) {
@@ -341,6 +351,29 @@ ConfigReadResult config_dict_from_text(std::string_view text) {
   builder.key("counters") = std::move(counters);
   result.document = builder.take();
   return result;
+}
+
+std::optional<ConfigReadResult> read_configuration(std::string_view text) {
+  if (!holds_setting_or_object_line(text)) return std::nullopt;
+  try {
+    return config_dict_from_text(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool reads_as_configuration(std::string_view text) {
+  return read_configuration(text).has_value();
+}
+
+std::size_t object_count(const Json& document) {
+  if (!document.is_object()) return 0;
+  std::size_t count = 0;
+  for (const auto& type : object_types()) {
+    const auto it = document.find(type.type_name);
+    if (it != document.end() && it->is_array()) count += it->size();
+  }
+  return count;
 }
 
 void for_each_config_line(const Json& document, const std::function<void(const ConfigLine&)>& visit) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +22,16 @@ struct ConfigReadResult {
 // A configuration text to the document the editor page edits. Fails with ConversionError, naming the line,
 // and gives no partial document.
 ConfigReadResult config_dict_from_text(std::string_view text);
+
+// The text's document when the text is a configuration: it converts, and it holds at least one setting or
+// object line ("#S" or "#Z" at a line's start, after blanks). A text without any (a letter, a picture)
+// converts too, every line kept as an unknown one, yet is no configuration; nor is a blank text. Never
+// fails: a text that does not convert gives nothing.
+std::optional<ConfigReadResult> read_configuration(std::string_view text);
+bool reads_as_configuration(std::string_view text);
+
+// How many objects the document holds, over the lists of all object types.
+std::size_t object_count(const Json& document);
 
 // The document's lines in writing order: settings, objects by registry order, unknown lines, counters.
 // Fails with ConversionError as config_dict_to_text does; the lines visited before stay visited.

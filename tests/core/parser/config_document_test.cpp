@@ -191,5 +191,36 @@ TEST(ConfigDocument, FindsTheFirstObjectInRegistryOrder) {
   EXPECT_EQ(find_object_by_id(document, 7), nullptr);
 }
 
+// What a backup, a dropped file or a controller's file is taken for: a configuration needs a setting or
+// object line besides converting. The objects are counted over all types, not counters or deletions.
+TEST(ConfigDocument, ATextReadsAsAConfigurationOnlyWithASettingOrObjectLine) {
+  const struct {
+    const char* name;
+    std::string_view text;
+    bool reads;
+    std::size_t objects;
+  } cases[] = {
+      {"empty", "", false, 0},
+      {"blank lines", "\r\n \r\n\t\n", false, 0},
+      {"a letter", "Dear technician,\r\nplease call #5.\r\n", false, 0},
+      {"a line that does not convert", "#S36=1\r\n#Z5=17,'unterminated\r\n", false, 0},
+      {"a setting", "#S36=3\r\n", true, 0},
+      {"an indented object", " \t#Z7=29,'fob'", true, 1},
+      {"counters and a deletion only", "#Z4096=*\n#Z5~\n", true, 0},
+      {"objects of several types among other lines",
+       "junk\r\n#Z5=17,'pump',7,90000\r\n#Z7=29,'fob'\r\n#Z8=29,'fob 2'\r\n"
+       "#Z9=2,'zone',0,0,[],[],[],[],[],[]\r\n#Z4096=*\r\n",
+       true, 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reads_as_configuration(c.text), c.reads) << c.name;
+    const auto read = read_configuration(c.text);
+    ASSERT_EQ(read.has_value(), c.reads) << c.name;
+    if (read) {
+      EXPECT_EQ(object_count(read->document), c.objects) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velk::parser
