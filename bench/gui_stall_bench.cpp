@@ -49,7 +49,7 @@ class AnsweringDialogs : public app::Dialogs {
     show_message(parent, caption, text);
   }
   QString open_firmware_name(QWidget*) override { return firmware; }
-  bool ask_yes_no(QWidget*, const QString&, const QString&) override { return true; }
+  bool ask_yes_no(QWidget*, const QString&, const QString&, bool) override { return true; }
   std::optional<QString> ask_text(QWidget*, const QString&, const QString&, const QString&, bool) override {
     return std::nullopt;
   }

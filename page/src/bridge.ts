@@ -1,7 +1,7 @@
 // The utility's "handler" object, reached through the web channel. Outside the program (a plain
 // browser) there is no channel: the page still shows and edits documents.
 import type { Json, Obj } from './model/json';
-import { messages } from './app_state';
+import { messages, ui } from './app_state';
 import { t } from './i18n';
 
 export interface Handler {
@@ -9,6 +9,7 @@ export interface Handler {
   changeObjects(changes: { type: string; value: Obj }[], counter: number): void;
   removeObjects(ids: number[]): void;
   applyObjects?(removedIds: number[], changes: { type: string; value: Obj }[], counter: number): void;
+  setLanguage?(language: string): void;
 }
 
 declare global {
@@ -27,6 +28,15 @@ export function connectHandler(): void {
   }
   new window.QWebChannel(transport, (channel) => {
     window.handler = channel.objects.handler as Handler;
+    // The program's own texts (its questions, boxes and menus) follow the language the page speaks.
+    let told: boolean | null = null;
+    const tell = () => {
+      if (told === ui.english) return;
+      told = ui.english;
+      window.handler?.setLanguage?.(ui.english ? 'en' : 'ru');
+    };
+    tell();
+    ui.subscribe(tell);
   });
 }
 

@@ -64,19 +64,3 @@ export function confirmQuestion(cmd: CommandSchema, id: number, args: JsonMap, d
       return null;
   }
 }
-
-// The step a failure report of the device worker names, in words.
-const STEPS: Record<string, [string, string]> = {
-  'CONNECT_TO_DEVICE: ': ['Не удалось подключиться к контроллеру', 'Could not connect to the controller'],
-  'SEND TEXT MESSAGE: ': ['Не удалось отправить сообщение контроллеру', 'Could not send a message to the controller'],
-  'SEND FOPEN REQUEST: ': ['Не удалось начать чтение конфигурации из контроллера', 'Could not start reading the configuration from the controller'],
-  'SEND FDELETE REQUEST: ': ['Не удалось начать запись конфигурации в контроллер', 'Could not start writing the configuration to the controller'],
-  'FILE LIST: ': ['Не удалось начать установку прошивки', 'Could not start installing the firmware'],
-  'RECEIVE DATA: ': ['Не удалось обработать ответ контроллера', "Could not handle the controller's answer"],
-};
-
-/** A failure report in words, with the technical text kept beside it; null when its step is unknown. */
-export function failureWords(text: string): [string, string] | null {
-  for (const [prefix, words] of Object.entries(STEPS)) if (text.startsWith(prefix)) return words;
-  return null;
-}

@@ -6,7 +6,6 @@ import { objectsOf } from './model/document';
 import { link, live, messages, saved, store, ui } from './app_state';
 import type { Connection, Source } from './model/link';
 import { t, tf } from './i18n';
-import { failureWords } from './command_texts';
 import { objectsApplied } from './ui/apply';
 
 export function loadConfig(doc: unknown): void {
@@ -61,11 +60,18 @@ export function logEvent(text: unknown): void {
   }
 }
 
-/** A failure from the program: said in words where its step is known, with its own text beside. */
+/** A failure text from the program, as it came. */
 export function logMessage(text: unknown): void {
-  const s = typeof text === 'string' ? text : JSON.stringify(text);
-  const words = failureWords(s);
-  messages.add(words ? words[ui.english ? 1 : 0] : s, 'error', words ? s : undefined);
+  messages.add(typeof text === 'string' ? text : JSON.stringify(text), 'error');
+}
+
+/** A failure from the program in both languages, ["Russian", "English"]: the page shows the one it speaks. */
+export function logFailure(text: unknown): void {
+  if (Array.isArray(text) && text.length === 2 && text.every((x) => typeof x === 'string')) {
+    messages.add(text[ui.english ? 1 : 0] as string, 'error');
+  } else {
+    logMessage(text);
+  }
 }
 
 /** The controller link as the header shows it: { entry, state }. */
@@ -88,12 +94,21 @@ export function markSaved(): void {
   saved.confirm();
 }
 
+/** The document last handed out by save_config was written to the controller and read back: it is saved,
+ * and the changes are counted from it on ("Изменено" and Apply start afresh). */
+export function documentWritten(): void {
+  const written = saved.confirm();
+  if (written) store.rebase(written);
+}
+
 declare global {
   interface Window {
     load_config: typeof loadConfig;
     save_config: typeof saveConfig;
     load_state: typeof loadState;
     logMessage: typeof logMessage;
+    log_failure: typeof logFailure;
+    document_written: typeof documentWritten;
     log_event: typeof logEvent;
     set_connection: typeof setConnection;
     set_source: typeof setSource;
@@ -108,6 +123,8 @@ export function installPageApi(): void {
   window.save_config = saveConfig;
   window.load_state = loadState;
   window.logMessage = logMessage;
+  window.log_failure = logFailure;
+  window.document_written = documentWritten;
   window.log_event = logEvent;
   window.set_connection = setConnection;
   window.set_source = setSource;

@@ -45,9 +45,10 @@ QString QtDialogs::open_firmware_name(QWidget* parent) {
   return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Firmware (*.enc)"));
 }
 
-bool QtDialogs::ask_yes_no(QWidget* parent, const QString& caption, const QString& text) {
-  return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-         QMessageBox::Yes;
+bool QtDialogs::ask_yes_no(QWidget* parent, const QString& caption, const QString& text,
+                           bool yes_by_default) {
+  return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                               yes_by_default ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title, const QString& label,

@@ -29,8 +29,10 @@ class Dialogs {
                             const QString& informative, const QString& detailed) = 0;
   // The open-file dialog for one existing firmware image ("Firmware (*.enc)"); empty when cancelled.
   virtual QString open_firmware_name(QWidget* parent) = 0;
-  // A question with the buttons Yes and No, Yes being the default; true for Yes.
-  virtual bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A question with the buttons Yes and No, Yes being the default unless `yes_by_default` is false; true
+  // for Yes.
+  virtual bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text,
+                          bool yes_by_default = true) = 0;
   // A one-line text input, prefilled; `masked` shows what is typed as masked characters. None when
   // cancelled.
   virtual std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
@@ -55,7 +57,8 @@ class QtDialogs : public Dialogs {
   void show_message(QWidget* parent, const QString& caption, const QString& text, const QString& informative,
                     const QString& detailed) override;
   QString open_firmware_name(QWidget* parent) override;
-  bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text) override;
+  bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text,
+                  bool yes_by_default = true) override;
   std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                   const QString& prefill, bool masked) override;
   SaveChoice ask_save(QWidget* parent, const QString& caption, const QString& text) override;

@@ -10,19 +10,19 @@ JsHandler::JsHandler(device::WorkerThread& thread, device::MyWorker& worker, QOb
     : QObject(parent), thread_(thread), worker_(worker) {}
 
 void JsHandler::sendCommand(const QVariant& cmd) {
-  if (refuse_ && refuse_(device::SEND_COMMAND)) return;
+  if (refuse_ && refuse_(session::Step::command)) return;
   thread_.put_job(&device::MyWorker::sendCommand, &worker_, json_from_variant(cmd));
 }
 
 void JsHandler::changeObjects(const QVariant& cmdsArgs, const QVariant& counter) {
-  if (refuse_ && refuse_(device::CHANGE_OBJECTS)) return;
+  if (refuse_ && refuse_(session::Step::change_objects)) return;
   if (write_guard_ && !write_guard_()) return;
   thread_.put_job(&device::MyWorker::changeObjects, &worker_, json_from_variant(cmdsArgs),
                   json_from_variant(counter));
 }
 
 void JsHandler::removeObjects(const QVariant& objects2Remove) {
-  if (refuse_ && refuse_(device::REMOVE_OBJECTS)) return;
+  if (refuse_ && refuse_(session::Step::remove_objects)) return;
   if (write_guard_ && !write_guard_()) return;
   thread_.put_job(&device::MyWorker::removeObjects, &worker_, json_from_variant(objects2Remove));
 }
@@ -37,6 +37,10 @@ void JsHandler::compareWithFile(const QVariant& pageDocument) {
 
 void JsHandler::applyObjects(const QVariant& removedIds, const QVariant& changes, const QVariant& counter) {
   emit applyRequested(removedIds, changes, counter);
+}
+
+void JsHandler::setLanguage(const QString& language) {
+  emit languageChanged(language);
 }
 
 void JsHandler::logSMTH(const QVariant& value) {

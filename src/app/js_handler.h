@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
-#include <string_view>
+
+#include "session/failure.h"
 
 namespace velk::device {
 class MyWorker;
@@ -22,9 +23,9 @@ class JsHandler : public QObject {
 
   // Asked before an object change or removal goes to the controller; false drops it.
   void set_write_guard(std::function<bool()> guard) { write_guard_ = std::move(guard); }
-  // Asked with the step's name before anything goes to the controller; true refuses it, and the window
-  // has said why (a transfer is running).
-  void set_refusal(std::function<bool(std::string_view step)> refuse) { refuse_ = std::move(refuse); }
+  // Asked with the step before anything goes to the controller; true refuses it, and the window has said
+  // why (a transfer is running).
+  void set_refusal(std::function<bool(session::Step step)> refuse) { refuse_ = std::move(refuse); }
 
   // Not offered to the page: a plain member function is not published on the channel.
   void logSMTH(const QVariant& value);
@@ -41,8 +42,11 @@ class JsHandler : public QObject {
   // controller's file is still the one the page's document was read from) and answers with the page's
   // objects_applied(true or false).
   void applyObjects(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
+  // The language the page speaks, "ru" or "en": the window's own texts follow it.
+  void setLanguage(const QString& language);
 
  signals:
+  void languageChanged(const QString& language);
   void compareRequested(const QVariant& pageDocument, bool withController);
   void applyRequested(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
 
@@ -50,7 +54,7 @@ class JsHandler : public QObject {
   device::WorkerThread& thread_;
   device::MyWorker& worker_;
   std::function<bool()> write_guard_;
-  std::function<bool(std::string_view)> refuse_;
+  std::function<bool(session::Step)> refuse_;
 };
 
 }  // namespace velk::app

@@ -1,12 +1,14 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -94,12 +96,12 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   worker_ = std::make_unique<device::MyWorker>(backend_);
   worker_->set_port_source([this] { return port(); });
   worker_->moveToThread(thread_);
-  watch_document_sources();
+  qApp->installEventFilter(this);
   connect_device_signals();
   thread_->start();
 
-  updatePortsCombo();
   start_watching_controllers();
+  updatePortsCombo();
 
   form_object<QProgressBar>("progressBar")->hide();
 
@@ -110,17 +112,27 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   js_handler_ = new JsHandler(*thread_, *worker_, this);
   js_handler_->set_write_guard([this] { return may_write_to_controller(); });
   // A change would land in a configuration that is being replaced; the worker refuses too.
-  js_handler_->set_refusal([this](std::string_view step) {
-    if (!transfer_running_) return false;
-    on_config_processing_failed(
-        QString::fromStdString(std::string(step) + std::string(device::BUSY_WITH_TRANSFER)));
+  js_handler_->set_refusal([this](session::Step step) {
+    if (!session_.transferring()) return false;
+    session::Failure busy;
+    busy.step = step;
+    busy.problem = session::Problem::busy;
+    report_failure(busy, false);
     return true;
+  });
+  connect(js_handler_, &JsHandler::languageChanged, this, [this](const QString& language) {
+    set_language(language == QLatin1String("en") ? session::Language::english : session::Language::russian);
   });
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("handler"), js_handler_);
   connect(js_handler_, &JsHandler::compareRequested, this, &MainWindow::compareRequested);
   connect(js_handler_, &JsHandler::applyRequested, this, &MainWindow::apply_requested);
   page->setWebChannel(channel_);
+  connect(page, &QWebEnginePage::loadFinished, this, &MainWindow::on_page_loaded);
+  // The web view's own menu (back, forward, reload, save page, view source) would reload the editor and
+  // drop its document: an editor's menu is offered instead.
+  web_widget_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(web_widget_, &QWidget::customContextMenuRequested, this, &MainWindow::web_view_menu);
 
   web_widget_->load(resources_.page_url);
 
@@ -129,6 +141,32 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   state_update_debounce_timer_.setSingleShot(true);
   state_update_debounce_timer_.setInterval(200);
   connect(&state_update_debounce_timer_, &QTimer::timeout, this, &MainWindow::send_state_to_ui);
+}
+
+void MainWindow::web_view_menu(const QPoint& where) {
+  QWebEnginePage* page = web_widget_->page();
+  QMenu menu(this);
+  const std::pair<QWebEnginePage::WebAction, QString> actions[] = {
+      {QWebEnginePage::Cut, words("Вырезать", "Cut")},
+      {QWebEnginePage::Copy, words("Копировать", "Copy")},
+      {QWebEnginePage::Paste, words("Вставить", "Paste")},
+      {QWebEnginePage::SelectAll, words("Выделить всё", "Select all")},
+  };
+  for (const auto& [action, text] : actions) {
+    QAction* item = menu.addAction(text);
+    item->setObjectName(QStringLiteral("editorMenu%1").arg(static_cast<int>(action)));
+    connect(item, &QAction::triggered, page, [page, action] { page->triggerAction(action); });
+  }
+  menu.exec(web_widget_->mapToGlobal(where));
+}
+
+void MainWindow::on_page_loaded(bool ok) {
+  if (!ok || ++page_loads_ == 1) return;
+  // Loaded anew, the page shows no document: nothing it could hand back may reach a controller.
+  qInfo("the editor page was loaded again; its document is gone");
+  config_.reset();
+  state_index_.reset();
+  run_session(session::event::DocumentClosed{});
 }
 
 MainWindow::~MainWindow() {
@@ -150,7 +188,7 @@ void MainWindow::loadConfigBtnClicked() {
   open_config_file(path);
 }
 
-void MainWindow::passConfigInJS(const QString& content) {
+bool MainWindow::passConfigInJS(const QString& content) {
   Json document;
   try {
     document = parser::config_dict_from_text(content.toStdString()).document;
@@ -158,16 +196,12 @@ void MainWindow::passConfigInJS(const QString& content) {
     // The failure's text quotes the line, which may hold a password: it stays out of the log, and
     // goes only to the technician, behind the box's details.
     qInfo("configuration text not converted");
-    next_source_ = {};
     dialogs_.show_message(this, ERROR_CAPTION, CONFIG_UNREADABLE, QString(),
                           QString::fromStdString(e.what()));
-    return;
+    return false;
   }
-  run_script(load_config_script(document));
-  set_source(std::exchange(next_source_, DocumentSource{}));
-  config_ = std::move(document);
-  // A poll brings one state line per object: they are looked up by id, not by a search each.
-  state_index_.emplace(*config_);
+  show_document(std::move(document));
+  return true;
 }
 
 void MainWindow::saveConfigBtnClicked() {
@@ -309,6 +343,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // Leaving in the middle of a write would leave the controller with half a file.
   const device::TransferMode mode = worker_->transfer_mode();
+  // Leaving in the middle of a write would leave the controller with half a file.
   if ((mode == device::SAVE_TO || mode == device::PROGRAM_FIRMWARE) &&
       !dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION, CLOSE_DURING_WRITE)) {
     event->ignore();

@@ -18,6 +18,9 @@
 #include "app/resources.h"
 #include "core/state/parse_state.h"
 #include "core/text/json.h"
+#include "session/controller_session.h"
+#include "session/failure.h"
+#include "session/language.h"
 
 class QCloseEvent;
 class QWebChannel;
@@ -40,19 +43,15 @@ class PageCallQueue;
 enum class Link { none, disconnected, connected, logged_in };
 
 // Where the page's document came from, as the page's header shows it.
-struct DocumentSource {
-  enum class Kind { none, file, controller };
-  Kind kind = Kind::none;
-  QString path;        // of a file
-  std::string serial;  // of a controller
-  QDateTime time;      // when it was read from or written to the controller
-};
+using DocumentSource = session::DocumentSource;
 
 // The serial number of a port entry; empty when the entry has none.
 std::string serial_of(const QString& entry);
 
 // The window from "main.ui" with the editor page. Works as a configuration-file editor on its own;
-// the device controls are there and stay inert until a controller can be connected.
+// the device controls are there and stay inert until a controller can be connected. What it does with a
+// controller is decided by its ControllerSession: the window turns clicks, the page's requests and the
+// worker's signals into the session's events and carries out the effects the session gives back.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -76,7 +75,10 @@ class MainWindow : public QMainWindow {
   QTimer& poll_timer() { return timer_; }
   device::HotplugWatcher& hotplug_watcher() const { return *hotplug_; }
   Link link() const { return link_; }
-  const DocumentSource& document_source() const { return source_; }
+  const DocumentSource& document_source() const { return session_.source(); }
+  const session::ControllerSession& controller_session() const { return session_; }
+  // The language the page speaks, which the window's own texts follow.
+  session::Language language() const { return language_; }
 
   // What "Открыть файл…" does once a file is chosen; dropped files come here too.
   void open_config_file(const QString& path);
@@ -85,11 +87,12 @@ class MainWindow : public QMainWindow {
   // Before the page's document is replaced or left: "Сохранить / Не сохранять / Отмена" when it has
   // unsaved edits. True when the action may go on.
   bool may_replace_document();
-  // Before the page's document goes to the selected controller: asks when it came from another
-  // controller or from a file. True when it may be written.
+  // Before the page's legacy object jobs go to the selected controller: asks when the document came
+  // from another controller or from a file. True when they may go.
   bool may_write_to_controller();
 
-  void passConfigInJS(const QString& content);
+  // False when the text is no configuration, which an "Error" box has said; the page keeps its document.
+  bool passConfigInJS(const QString& content);
   // What the page's save_config returned: a [document, commands] list, an error text or anything else.
   void saveConfig2File(const Json& result);
   // Stores the record and pushes the whole map to the page once the burst of records is over.
@@ -114,27 +117,32 @@ class MainWindow : public QMainWindow {
   void requestServicePassword();
   void time();
   void loadFromUsbClicked();
-  void on_config_loaded(const QByteArray& bytes);
   void saveToUsbClicked();
-  void on_config_saved();
   void onLoadFirmware();
   void initProgressbar(double total);
-  void on_firmware_is_programmed();
   void save_config_from_device();
-  void on_transfer_abandoned(const QString& report);
-  // Writes a backup of the selected controller back to it, through the same safe save.
+  // Writes a backup of the selected controller back to it, through the same safe save, once its
+  // comparison with the controller has been shown.
   void restore_from_backup();
   void cancel_transfer();
-  bool transfer_running() const { return transfer_running_; }
+  // Something is under way with the controller or waits for the technician's answer.
+  bool transfer_running() const { return !session_.idle(); }
+  // A failure for the journal, in the page's language; `shown` also in an "Error" box.
+  void report_failure(const session::Failure& failure, bool shown);
+  void set_language(session::Language language);
 
   // Controllers that come and go: the watcher's listings, a connection made or lost, a login answered.
   void on_ports_listed(const QStringList& ports);
+  // The listing a refresh asked for: the list is filled anew, which connects its first entry.
+  void on_ports_refreshed(const QStringList& ports);
   void on_device_connected(const QString& entry);
   void on_device_lost(const QString& entry);
   // The page's compare view: its document against the controller's file or a file on the PC.
   void compareRequested(const QVariant& pageDocument, bool withController);
   // The page's Apply: object removals and changes sent as lines, guarded like a write of the whole file.
   void apply_requested(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
+  // The page was loaded (again): a page that loads anew has lost the document it showed.
+  void on_page_loaded(bool ok);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -152,6 +160,8 @@ class MainWindow : public QMainWindow {
   // Writes the file atomically; a failure is shown in an "Error" box and gives false.
   bool written_or_said_why(const QString& path, const QByteArray& bytes);
   void connect_device_signals();
+  // The worker's signals as the session's events.
+  void connect_session_events();
   void start_watching_controllers();
   // The entry chosen in the list, once unsaved edits are dealt with; a cancel puts the list back.
   void choose_port(const QString& entry);
@@ -160,8 +170,7 @@ class MainWindow : public QMainWindow {
   void set_link(Link link);
   void ask_login(bool denied);
   void on_login_answer(const QString& text);
-  void watch_document_sources();
-  void set_source(DocumentSource source);
+  void set_source(const DocumentSource& source);
   // Runs a script in the loaded page and waits for its result, the event loop turning meanwhile.
   QVariant page_result(const QString& script);
   // "Сохранить" of the unsaved-changes question: the page's document to a file; true once written.
@@ -172,35 +181,26 @@ class MainWindow : public QMainWindow {
   // The page's document with the number kinds of the loaded one, as text bytes for the controller or
   // a file; none after the reason was shown.
   std::optional<QByteArray> config_bytes_of(const Json& document);
-  void end_saving_to_file();
   void decode_pending_states();
-  // While a transfer runs, nothing that starts another or talks to the controller can be clicked.
-  void begin_transfer();
-  void end_transfer();
   void update_transfer_controls();
   // Shows the page what changes from `other` to the page's document; false when `other_text` is no
   // configuration (said in an "Error" box).
   bool show_comparison(const std::string& other_text, const Json& page_document, const QString& title);
-  void compared_with_controller(const QByteArray& bytes);
   void show_entries(const QString& entries, const QString& title);
   // The configuration text of a file (UTF-8 or Windows-1251); none when it cannot be read, which an
   // "Error" box has said.
   std::optional<std::string> config_text_or_said_why(const QString& path);
   std::string port_serial() const;  // of the selected controller; empty when none
-  // The guarded save stopped: the controller's file changed since the page's document was read from it.
-  void on_controller_changed_since_read(const QString& entries);
-  void end_comparing_with_controller();
-  // The page's Apply, step by step: the controller's file read and compared with the one the page's
-  // document came from, the lines sent, the file read again as what the next write is compared with.
-  struct ObjectsToApply {
-    Json removed_ids;
-    Json changes;
-    Json counter;
-  };
-  void checked_before_apply(const QByteArray& bytes);
-  void send_objects(const ObjectsToApply& objects);
   void answer_apply(bool sent);
-  void end_apply_read();
+  // The page's document is now `document`: the page shows it and states are decoded against it.
+  void show_document(Json document);
+  void save_file_from_controller(const QByteArray& bytes);
+  // One event into the session, and its effects carried out; a question's answer goes back in.
+  void run_session(const session::Event& event);
+  void perform(const session::Effect& effect);
+  bool answer(const session::effect::Ask& ask);
+  void web_view_menu(const QPoint& where);
+  QString words(const std::string& russian, const std::string& english) const;
 
   Dialogs& dialogs_;
   Resources resources_;
@@ -211,11 +211,6 @@ class MainWindow : public QMainWindow {
   QStringList all_velk_ports_;
   QTimer timer_;
   bool device_ready_ = false;
-  bool transfer_running_ = false;
-  // The page's commands that go to the controller once the save they came with is done.
-  std::vector<Json> commands_after_save_;
-  QMetaObject::Connection save_file_on_ready_;
-  QMetaObject::Connection save_file_on_failed_;
   device::WorkerThread* thread_ = nullptr;
   std::unique_ptr<device::MyWorker> worker_;
   PageCallQueue* page_calls_ = nullptr;
@@ -223,14 +218,12 @@ class MainWindow : public QMainWindow {
   Link link_ = Link::none;
   bool connection_queued_ = false;
   bool reconnect_wanted_ = false;
+  int missed_listings_ = 0;  // listings in a row that lacked the chosen controller
   bool login_again_ = false;
   std::optional<QString> offered_password_;
   // Serial number to the password its controller accepted in this session; memory only, so that a
   // controller that restarts is logged in again without asking.
   std::map<std::string, QString> session_passwords_;
-  DocumentSource source_;
-  DocumentSource next_source_;    // of the document that passConfigInJS shows next
-  std::string confirmed_target_;  // the controller that the source's document may go to unasked
   bool close_confirmed_ = false;
   JsHandler* js_handler_ = nullptr;
   QWebChannel* channel_ = nullptr;
@@ -241,19 +234,9 @@ class MainWindow : public QMainWindow {
   bool state_decoding_scheduled_ = false;
   Json state_ = Json::object();
   QTimer state_update_debounce_timer_;
-  // The page's document while the controller's file is read to compare with it: that file then
-  // goes to the comparison, not into the page.
-  std::optional<Json> compare_document_;
-  // The controller's file as the page's document was last read from it or written to it, with the
-  // controller's serial: a write is stopped when the controller's file is no longer this one.
-  std::optional<std::pair<std::string, QByteArray>> controller_file_;
-  QByteArray page_write_;  // the page's document being written, kept for an overwrite after the question
-  QMetaObject::Connection compare_on_failed_;
-  // The page's Apply while the controller's file is read before it; its answer is still owed to the page.
-  std::optional<ObjectsToApply> apply_check_;
-  // The controller's file is being read after an Apply, to become `controller_file_`.
-  bool apply_rebase_ = false;
-  QMetaObject::Connection apply_read_failed_;
+  session::ControllerSession session_;
+  session::Language language_ = session::Language::russian;
+  int page_loads_ = 0;
 };
 
 }  // namespace velk::app

@@ -59,10 +59,20 @@ void MainWindow::start_watching_controllers() {
   hotplug_ = std::make_unique<device::HotplugWatcher>(*backend_);
   connect(hotplug_.get(), &device::HotplugWatcher::ports_listed, this, &MainWindow::on_ports_listed,
           Qt::QueuedConnection);
+  connect(hotplug_.get(), &device::HotplugWatcher::ports_refreshed, this, &MainWindow::on_ports_refreshed,
+          Qt::QueuedConnection);
   connect(
       hotplug_.get(), &device::HotplugWatcher::listing_failed, this,
-      [this](const QString& why) { on_config_processing_failed(QStringLiteral("PORTS: ") + why); },
+      [this](const QString& why) {
+        session::Failure failure;
+        failure.step = session::Step::ports;
+        failure.detail = why.toStdString();
+        report_failure(failure, false);
+      },
       Qt::QueuedConnection);
+  // A connection finds its controller in the watcher's last listing: nothing else lists them.
+  worker_->set_device_lookup(
+      [watcher = hotplug_.get()](const std::string& serial) { return watcher->find(serial); });
   auto* worker = worker_.get();
   connect(worker, &device::MyWorker::device_connected, this, &MainWindow::on_device_connected,
           Qt::QueuedConnection);
@@ -80,6 +90,7 @@ void MainWindow::choose_port(const QString& entry) {
     return;
   }
   set_port(entry);
+  run_session(session::event::ControllerChosen{serial_of(entry)});
   queue_connection();
 }
 
@@ -101,6 +112,7 @@ void MainWindow::on_device_connected(const QString& entry) {
   // A connection that another choice has overtaken: the job for that one follows.
   if (entry != port()) return;
   set_link(Link::connected);
+  run_session(session::event::ControllerConnected{serial_of(entry)});
   const auto remembered = session_passwords_.find(serial_of(entry));
   if (std::exchange(login_again_, false) && remembered != session_passwords_.end()) {
     offered_password_ = remembered->second;
@@ -112,6 +124,7 @@ void MainWindow::on_device_connected(const QString& entry) {
 
 void MainWindow::on_device_lost(const QString& entry) {
   if (entry != port()) return;
+  run_session(session::event::ControllerLost{serial_of(entry)});
   qInfo("controller lost: %s", qUtf8Printable(entry));
   set_link(Link::disconnected);
   reconnect_wanted_ = true;
@@ -138,20 +151,27 @@ void MainWindow::on_ports_listed(const QStringList& ports) {
     return;
   }
   if (listed.isEmpty()) {
+    // One listing without it is no proof it is gone (the host interface also lists nothing when it
+    // fails), and during a transfer the transfer itself hears of an unplugged controller: a second
+    // listing in a row, outside a transfer, disconnects it.
+    if (++missed_listings_ < 2 || session_.transferring()) return;
     if (link_ != Link::disconnected) {
       qInfo("unplugged: %s", qUtf8Printable(wanted));
       set_link(Link::disconnected);
+      run_session(session::event::ControllerLost{serial_of(wanted)});
       thread_->put_job(&device::MyWorker::disconnectFromDevice, worker_.get());
     }
     reconnect_wanted_ = true;
     return;
   }
+  missed_listings_ = 0;
   if (reconnect_wanted_ && link_ == Link::disconnected) {
     // The same controller is back (after its restart, say): connected again and logged in with the
     // password it took before, without asking.
     reconnect_wanted_ = false;
     login_again_ = true;
     set_port(listed);
+    run_session(session::event::ControllerChosen{serial_of(listed)});
     qInfo("reconnecting: %s", qUtf8Printable(listed));
     thread_->put_job(&device::MyWorker::connect2Entry, worker_.get(), listed);
   }

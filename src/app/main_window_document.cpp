@@ -23,8 +23,8 @@
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/window_texts.h"
-#include "device/my_worker.h"
-#include "device/transport.h"
+#include "core/parser/config_document.h"
+#include "session/workflow_words.h"
 
 namespace velk::app {
 namespace {
@@ -34,23 +34,6 @@ constexpr int PAGE_ANSWER_BOUND_MS = 3000;
 
 const QString UNSAVED_QUESTION =
     QStringLiteral("В конфигурации есть несохранённые изменения. Сохранить их в файл?");
-
-// A configuration holds setting or object lines; a text without any (a letter, a picture) is none,
-// although every line of it would be kept as an unknown one.
-bool looks_like_configuration(std::string_view text) {
-  bool blank = true;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\r'))
-      line.remove_prefix(1);
-    if (line.starts_with("#S") || line.starts_with("#Z")) return true;
-    if (!line.empty() && line != "\r") blank = false;
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return blank;
-}
 
 QString first_local_file(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return {};
@@ -64,48 +47,6 @@ QString first_local_file(const QMimeData* data) {
 
 std::string MainWindow::port_serial() const {
   return serial_of(port());
-}
-
-void MainWindow::watch_document_sources() {
-  // Connected before the window's own handler of the same signal, so the source is known when the
-  // document reaches the page.
-  connect(
-      worker_.get(), &device::MyWorker::config_is_ready, this,
-      [this] {
-        next_source_ = {
-            DocumentSource::Kind::controller, {}, serial_of(port()), QDateTime::currentDateTime()};
-      },
-      Qt::QueuedConnection);
-  connect(
-      worker_.get(), &device::MyWorker::config_is_saved, this,
-      [this] {
-        // The controller now holds the page's document.
-        set_source({DocumentSource::Kind::controller, {}, serial_of(port()), QDateTime::currentDateTime()});
-        run_script(mark_saved_script());
-      },
-      Qt::QueuedConnection);
-  qApp->installEventFilter(this);
-}
-
-void MainWindow::set_source(DocumentSource source) {
-  source_ = std::move(source);
-  confirmed_target_.clear();
-  Json shown = Json::object();
-  switch (source_.kind) {
-    case DocumentSource::Kind::file:
-      shown["kind"] = "file";
-      shown["path"] = source_.path.toStdString();
-      break;
-    case DocumentSource::Kind::controller:
-      shown["kind"] = "controller";
-      shown["serial"] = source_.serial;
-      shown["time"] = source_.time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toStdString();
-      break;
-    case DocumentSource::Kind::none:
-      shown["kind"] = "none";
-      break;
-  }
-  run_script(set_source_script(shown));
 }
 
 std::optional<std::string> MainWindow::config_text_or_said_why(const QString& path) {
@@ -124,15 +65,18 @@ void MainWindow::open_config_file(const QString& path) {
   const std::optional<std::string> read = config_text_or_said_why(path);
   if (!read) return;
   const std::string& text = *read;
-  if (!looks_like_configuration(text)) {
+  // A blank file is an empty configuration; a text with lines but none of a configuration is none.
+  if (!parser::reads_as_configuration(text) && text.find_first_not_of(" \t\r\n") != std::string::npos) {
     qInfo("not a configuration: %s", qUtf8Printable(path));
     showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);
     return;
   }
+  if (!passConfigInJS(QString::fromStdString(text))) return;
   save_name_ = QFileInfo(path).fileName();
-  next_source_ = {DocumentSource::Kind::file, QFileInfo(path).absoluteFilePath(), {}, {}};
-  passConfigInJS(QString::fromStdString(text));
-  next_source_ = {};
+  DocumentSource source;
+  source.kind = DocumentSource::Kind::file;
+  source.path = QFileInfo(path).absoluteFilePath().toStdString();
+  run_session(session::event::DocumentOpened{source});
   const QString shown = QDir::toNativeSeparators(path);
   log_event(QStringLiteral("Открыт файл ") + shown, QStringLiteral("File opened: ") + shown);
 }
@@ -188,24 +132,16 @@ bool MainWindow::save_page_to_file() {
 }
 
 bool MainWindow::may_write_to_controller() {
-  const std::string target = serial_of(port());
-  if (target.empty() || target == confirmed_target_) return true;
-  QString question;
-  switch (source_.kind) {
-    case DocumentSource::Kind::none:
-      return true;
-    case DocumentSource::Kind::controller:
-      if (source_.serial == target) return true;
-      question = QStringLiteral("Конфигурация прочитана из контроллера %1. Записать её в контроллер %2?")
-                     .arg(QString::fromStdString(source_.serial), QString::fromStdString(target));
-      break;
-    case DocumentSource::Kind::file:
-      question = QStringLiteral("записать файл %1 в контроллер %2?")
-                     .arg(QFileInfo(source_.path).fileName(), QString::fromStdString(target));
-      break;
-  }
-  if (!dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION, question)) return false;
-  confirmed_target_ = target;
+  if (session_.target_confirmed()) return true;
+  const DocumentSource& source = session_.source();
+  const bool file = source.kind == DocumentSource::Kind::file;
+  const session::effect::Ask ask{
+      file ? session::Question::write_file : session::Question::write_other_controller, session_.target(),
+      file ? source.path : source.serial};
+  if (!dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION,
+                           QString::fromStdString(session::question_text(ask, language_))))
+    return false;
+  session_.confirm_target();
   return true;
 }
 

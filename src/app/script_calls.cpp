@@ -40,6 +40,16 @@ QString log_event_script(std::string_view russian, std::string_view english) {
               "[" + text::page_string_literal(russian) + ", " + text::page_string_literal(english) + "]");
 }
 
+QString document_written_script() {
+  return QStringLiteral("(window.document_written || window.mark_saved || Object)()");
+}
+
+QString log_failure_script(std::string_view russian, std::string_view english) {
+  // A page without log_failure still gets the failure, in Russian, through logMessage.
+  return call("(window.log_failure || function (t) { window.logMessage(t[0]); })",
+              "[" + text::page_string_literal(russian) + ", " + text::page_string_literal(english) + "]");
+}
+
 QString mark_saved_script() {
   return QStringLiteral("(window.mark_saved || Object)()");
 }

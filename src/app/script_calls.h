@@ -16,6 +16,11 @@ QString log_message_script(std::string_view text);
 QString set_connection_script(const Json& connection);
 QString set_source_script(const Json& source);
 QString mark_saved_script();
+// The page's document was written to the controller and read back: it is saved, and what its changes
+// are counted from.
+QString document_written_script();
+// A failure for the page's journal, in Russian and in English; the page shows the one it speaks.
+QString log_failure_script(std::string_view russian, std::string_view english);
 // A line for the page's journal about something the window did, in Russian and in English.
 QString log_event_script(std::string_view russian, std::string_view english);
 // Gives "true" or "false": whether the page holds edits that were neither saved nor written.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/diff/entry_json.h"
+#include "core/diff/lost_update.h"
 #include "core/protocol/controller_texts.h"
 #include "core/protocol/file_codes.h"
 #include "core/protocol/messages.h"
@@ -13,6 +15,9 @@ namespace velk::device {
 namespace {
 
 using namespace velk::protocol;
+using session::Outcome;
+using session::Problem;
+using session::Request;
 
 constexpr const char* CONFIG_NAME = CONFIG_FILE;
 constexpr const char* FIRMWARE_FOLDER = "0:";
@@ -53,7 +58,9 @@ FileTransfer::FileTransfer(Kind kind, std::string name, Bytes data, Options opti
     : kind_(kind), name_(std::move(name)), data_(std::move(data)), options_(options) {}
 
 FileTransfer FileTransfer::load() {
-  return {Kind::load, CONFIG_NAME, {}, {}};
+  Options options;
+  options.step = session::Step::read_config;
+  return {Kind::load, CONFIG_NAME, {}, options};
 }
 
 FileTransfer FileTransfer::save(Bytes bytes, Options options) {
@@ -62,6 +69,8 @@ FileTransfer FileTransfer::save(Bytes bytes, Options options) {
 
 FileTransfer FileTransfer::firmware(std::string name, Bytes image, Options options) {
   options.verify = false;
+  options.unless_changed_from.reset();
+  options.step = session::Step::install_firmware;
   return {Kind::firmware, std::move(name), std::move(image), options};
 }
 
@@ -92,6 +101,7 @@ void FileTransfer::begin_read(TransferStep& step, ReadPurpose purpose) {
 void FileTransfer::begin_change(TransferStep& step) {
   if (kind_ == Kind::save) {
     phase_ = Phase::deleting;
+    change_sent_ = true;
     send<FileDelete>(step, CONFIG_NAME);
   } else {
     phase_ = Phase::listing;
@@ -102,6 +112,7 @@ void FileTransfer::begin_change(TransferStep& step) {
 }
 
 void FileTransfer::next_delete(TransferStep& step) {
+  change_sent_ = true;
   if (deleted_ < images_.size()) {
     send<FileDelete>(step, FIRMWARE_FOLDER + images_[deleted_]);
     return;
@@ -123,22 +134,71 @@ void FileTransfer::next_write(TransferStep& step) {
   send<FileWrite>(step, handle_, confirmed_, Bytes(begin, begin + static_cast<long>(in_flight_)));
 }
 
-ControllerState FileTransfer::state_now() const {
-  if (!changed_) return ControllerState::unchanged;
-  if (kind_ == Kind::firmware) return ControllerState::no_firmware_image;
-  return written_ ? ControllerState::config_unverified : ControllerState::config_incomplete;
+session::Step FileTransfer::failure_step() const {
+  return options_.step;
 }
 
-void FileTransfer::abandon(TransferStep& step, std::string what, std::optional<Number> code,
-                           bool close_file) {
+Outcome FileTransfer::outcome_now() const {
+  if (!changed_) {
+    if (!change_sent_) return Outcome::unchanged;
+    return Outcome::may_have_changed;
+  }
+  if (kind_ == Kind::firmware) return Outcome::no_firmware_image;
+  // Written and closed, but its read-back was not made: nothing says the file differs.
+  return written_ ? Outcome::config_not_verified : Outcome::config_incomplete;
+}
+
+void FileTransfer::abandon(TransferStep& step, session::Failure failure, bool close_file) {
   if (close_file && handle_ != 0) send<FileClose>(step, handle_);
   phase_ = Phase::finished;
-  step.abandoned = TransferFailure{std::move(what), code, state_now()};
+  failure.step = failure_step();
+  step.abandoned = std::move(failure);
 }
 
-void FileTransfer::refused(TransferStep& step, const std::string& action, Number code, bool close_file) {
-  abandon(step, "контроллер отказал при " + action + ": " + std::string(FileError::toString(code)), code,
-          close_file);
+void FileTransfer::abandon(TransferStep& step, Problem problem, bool close_file) {
+  session::Failure failure;
+  failure.problem = problem;
+  failure.outcome = outcome_now();
+  abandon(step, std::move(failure), close_file);
+}
+
+void FileTransfer::refused(TransferStep& step, Request request, const std::string& file, Number code,
+                           bool close_file) {
+  session::Failure failure;
+  failure.problem = Problem::refused;
+  failure.request = request;
+  failure.file = file;
+  failure.code = static_cast<std::uint32_t>(code);
+  failure.outcome = outcome_now();
+  abandon(step, std::move(failure), close_file);
+}
+
+// The guarded save: the controller's file, as the backup read it, against the file the document was
+// read from. A change made meanwhile (through the controller's web interface, by another technician)
+// stops the save before anything is deleted.
+bool FileTransfer::stopped_for_changes(TransferStep& step, const std::optional<Bytes>& now) {
+  if (!options_.unless_changed_from) return false;
+  const auto text = [](const Bytes& bytes) {
+    return text::cp1251_decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               text::UndefinedByte::drop);
+  };
+  const std::optional<diff::ControllerChanges> since_read =
+      diff::changes_since_read(text(*options_.unless_changed_from), now ? text(*now) : std::string());
+  // A file as read that is no configuration gives nothing to compare against.
+  if (!since_read) return false;
+  ChangedSinceRead changed;
+  if (!now) {
+    changed.problem = Problem::config_gone_since_read;
+  } else if (!since_read->unreadable.empty()) {
+    // The parser's reason may quote a line, and a line may hold a password: it stays out of the report.
+    changed.problem = Problem::config_unreadable_since_read;
+  } else if (!since_read->changed) {
+    return false;
+  }
+  changed.entries = diff::entries_to_json(since_read->entries);
+  step.changed_since_read = std::move(changed);
+  phase_ = Phase::finished;
+  return true;
 }
 
 TransferStep FileTransfer::on_message(const Message& message) {
@@ -153,11 +213,11 @@ TransferStep FileTransfer::on_message(const Message& message) {
         phase_ = Phase::reading;
         send<FileRead>(step, handle_, 0, file_size_);
       } else if (purpose_ == ReadPurpose::backup && open->errcode == FileError::NO_FILE) {
-        // Nothing to keep: the write goes on.
+        // Nothing to keep: the write goes on, unless the file it was to replace is gone.
         step.backup = std::optional<Bytes>();
-        begin_change(step);
+        if (!stopped_for_changes(step, std::nullopt)) begin_change(step);
       } else {
-        refused(step, std::string("открытии ") + CONFIG_NAME, open->errcode);
+        refused(step, Request::open_read, CONFIG_NAME, open->errcode);
       }
       break;
     }
@@ -168,7 +228,7 @@ TransferStep FileTransfer::on_message(const Message& message) {
       const auto* close = message.as<FileCloseResponse>();
       if (close == nullptr) break;
       if (close->errcode != FileError::OK) {
-        refused(step, std::string("закрытии ") + CONFIG_NAME, close->errcode);
+        refused(step, Request::close_read, CONFIG_NAME, close->errcode);
         break;
       }
       after_read(step);
@@ -181,6 +241,11 @@ TransferStep FileTransfer::on_message(const Message& message) {
         if (is_firmware_image(item->filename)) images_.push_back(item->filename);
         break;
       }
+      // A folder that could not be listed is no empty one: nothing is deleted on a guess.
+      if (item->errcode != FileError::NO_FILE && item->errcode != FileError::OK) {
+        refused(step, Request::list, FIRMWARE_FOLDER, item->errcode);
+        break;
+      }
       phase_ = Phase::deleting;
       next_delete(step);
       break;
@@ -189,14 +254,17 @@ TransferStep FileTransfer::on_message(const Message& message) {
       const auto* deleted = message.as<FileDeleteResponse>();
       if (deleted == nullptr) break;
       const bool config = kind_ == Kind::save;
+      // Answered: the controller says what it did.
+      change_sent_ = false;
       // A configuration that is not there needs no deleting.
       if (deleted->errcode != FileError::OK && !(config && deleted->errcode == FileError::NO_FILE)) {
-        refused(step, "удалении " + (config ? std::string(CONFIG_NAME) : FIRMWARE_FOLDER + images_[deleted_]),
-                deleted->errcode);
+        refused(step, Request::remove,
+                config ? std::string(CONFIG_NAME) : FIRMWARE_FOLDER + images_[deleted_], deleted->errcode);
         break;
       }
-      changed_ = true;
+      if (deleted->errcode == FileError::OK) changed_ = true;
       if (config) {
+        change_sent_ = true;
         phase_ = Phase::creating;
         send<FileOpen>(step, name_, FileMode::CREATE_ALWAYS);
       } else {
@@ -208,11 +276,12 @@ TransferStep FileTransfer::on_message(const Message& message) {
     case Phase::creating: {
       const auto* open = message.as<FileOpenResponse>();
       if (open == nullptr) break;
-      changed_ = true;
+      change_sent_ = false;
       if (open->errcode != FileError::OK) {
-        refused(step, "создании " + name_, open->errcode);
+        refused(step, Request::create, name_, open->errcode);
         break;
       }
+      changed_ = true;
       // The handle of the create is the one the controller writes through.
       handle_ = static_cast<std::uint8_t>(open->handle);
       phase_ = Phase::open_write;
@@ -223,7 +292,7 @@ TransferStep FileTransfer::on_message(const Message& message) {
       const auto* open = message.as<FileOpenResponse>();
       if (open == nullptr) break;
       if (open->errcode != FileError::OK) {
-        refused(step, "открытии " + name_, open->errcode, true);
+        refused(step, Request::open_write, name_, open->errcode, true);
         break;
       }
       phase_ = Phase::writing;
@@ -236,19 +305,23 @@ TransferStep FileTransfer::on_message(const Message& message) {
       const auto* written = message.as<FileWriteResponse>();
       if (written == nullptr) break;
       if (written->errcode != FileError::OK) {
-        refused(step, "записи " + name_, written->errcode, true);
+        refused(step, Request::write, name_, written->errcode, true);
         break;
       }
       // The next write starts where the controller says this one ended, so a short confirmation
       // leaves no hole.
       const Number end = written->position + written->length;
       if (written->position != confirmed_ || written->length > in_flight_) {
-        abandon(step, "контроллер подтвердил запись не того места в " + name_, std::nullopt, true);
+        session::Failure failure;
+        failure.problem = Problem::wrong_position;
+        failure.file = name_;
+        failure.outcome = outcome_now();
+        abandon(step, std::move(failure), true);
         break;
       }
       if (written->length == 0) {
         if (++empty_writes_ >= MAX_EMPTY_WRITES) {
-          abandon(step, REFUSES_DATA_TEXT, std::nullopt, true);
+          abandon(step, Problem::refuses_data, true);
           break;
         }
       } else {
@@ -262,13 +335,15 @@ TransferStep FileTransfer::on_message(const Message& message) {
       const auto* close = message.as<FileCloseResponse>();
       if (close == nullptr) break;
       if (close->errcode != FileError::OK) {
-        refused(step, "закрытии " + name_, close->errcode);
+        refused(step, Request::close_write, name_, close->errcode);
         break;
       }
       written_ = true;
       if (kind_ == Kind::firmware) {
+        // Done once the restart request has gone out: a request that cannot be sent ends the
+        // installation with the image complete but the controller not restarted (on_lost).
         send<Reboot>(step);
-        phase_ = Phase::finished;
+        phase_ = Phase::restarting;
         step.done = true;
       } else if (options_.verify) {
         begin_read(step, ReadPurpose::verify);
@@ -278,6 +353,7 @@ TransferStep FileTransfer::on_message(const Message& message) {
       }
       break;
     }
+    case Phase::restarting:
     case Phase::finished:
       break;
   }
@@ -288,12 +364,12 @@ void FileTransfer::on_content(TransferStep& step, const Message& message) {
   const auto* content = message.as<FileContent>();
   if (content == nullptr) return;
   if (content->errcode != FileError::OK) {
-    refused(step, std::string("чтении ") + CONFIG_NAME, content->errcode, true);
+    refused(step, Request::read, CONFIG_NAME, content->errcode, true);
     return;
   }
   if (content->position != next_position_) {
     // What was read so far has a hole: it must not pass for the configuration.
-    abandon(step, LOST_PACKET_TEXT, std::nullopt, true);
+    abandon(step, Problem::lost_packet, true);
     return;
   }
   read_bytes_.insert(read_bytes_.end(), content->data.begin(), content->data.end());
@@ -312,8 +388,8 @@ void FileTransfer::after_read(TransferStep& step) {
       break;
     case ReadPurpose::backup:
       step.backup = std::optional<Bytes>(read_bytes_);
+      if (!stopped_for_changes(step, read_bytes_)) begin_change(step);
       read_bytes_.clear();
-      begin_change(step);
       break;
     case ReadPurpose::verify: {
       const auto mismatch = std::mismatch(read_bytes_.begin(), read_bytes_.end(), data_.begin(), data_.end());
@@ -322,9 +398,12 @@ void FileTransfer::after_read(TransferStep& step) {
         step.done = true;
         break;
       }
-      const auto offset = static_cast<std::uint64_t>(mismatch.first - read_bytes_.begin());
-      abandon(step, "прочитанный обратно " + name_ + " отличается от записанного с байта " +
-                        std::to_string(offset));
+      session::Failure failure;
+      failure.problem = Problem::read_back_differs;
+      failure.file = name_;
+      failure.offset = static_cast<std::uint64_t>(mismatch.first - read_bytes_.begin());
+      failure.outcome = Outcome::config_unverified;
+      abandon(step, std::move(failure));
       break;
     }
   }
@@ -332,24 +411,30 @@ void FileTransfer::after_read(TransferStep& step) {
 
 TransferStep FileTransfer::on_timeout() {
   TransferStep step;
-  if (phase_ != Phase::finished) abandon(step, NO_ANSWER_TEXT);
+  // The restart request has no answer to wait for.
+  if (phase_ != Phase::finished && phase_ != Phase::restarting) abandon(step, Problem::silent);
   return step;
 }
 
 TransferStep FileTransfer::on_lost(const std::string& why) {
   TransferStep step;
-  if (phase_ != Phase::finished) abandon(step, why);
+  if (phase_ == Phase::finished) return step;
+  session::Failure failure;
+  failure.problem = Problem::gone;
+  failure.detail = why;
+  failure.outcome = phase_ == Phase::restarting ? Outcome::firmware_not_restarted : outcome_now();
+  abandon(step, std::move(failure));
   return step;
 }
 
 TransferStep FileTransfer::cancel() {
   TransferStep step;
-  if (phase_ == Phase::finished) return step;
+  if (phase_ == Phase::finished || phase_ == Phase::restarting) return step;
   const bool open = phase_ == Phase::reading || phase_ == Phase::close_read || phase_ == Phase::open_write ||
                     phase_ == Phase::writing || phase_ == Phase::close_write;
   // The close of a file that is being closed already would be refused.
   const bool close_file = open && phase_ != Phase::close_read && phase_ != Phase::close_write;
-  abandon(step, CANCELLED_TEXT, std::nullopt, close_file);
+  abandon(step, Problem::cancelled, close_file);
   return step;
 }
 

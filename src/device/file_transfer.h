@@ -10,39 +10,27 @@
 #include "core/protocol/bytes.h"
 #include "core/protocol/controller_texts.h"
 #include "core/protocol/message.h"
+#include "core/text/json.h"
+#include "session/failure.h"
 
 namespace velk::device {
 
 // A write request carries at most this many bytes: its frame then fills one report exactly.
 inline constexpr std::size_t SIZE = 45;
 
-// Failure texts of the transfers.
-inline constexpr const char* LOST_PACKET_TEXT = "При чтении из устройства пропал пакет данных";
-inline constexpr const char* NO_ANSWER_TEXT = "контроллер не отвечает, передача прервана";
-inline constexpr const char* CANCELLED_TEXT = "передача отменена";
-inline constexpr const char* REFUSES_DATA_TEXT = "controller refuses data";
-
 // Write confirmations of 0 bytes in a row after which the controller is taken to refuse the data.
 inline constexpr int MAX_EMPTY_WRITES = 3;
 
-// What a transfer leaves on the controller when it ends without its result.
-enum class ControllerState {
-  unchanged,          // nothing was changed yet
-  config_incomplete,  // "0:config.txt" was deleted or is partly written
-  config_unverified,  // written and closed, but the read-back differs or could not be made
-  no_firmware_image,  // old images deleted, the new one incomplete
-};
-
-// Why a transfer was abandoned: the step that failed, the controller's error code when it gave one,
-// and what that leaves on the controller.
-struct TransferFailure {
-  std::string what;
-  std::optional<protocol::Number> code;
-  ControllerState state = ControllerState::unchanged;
+// The guarded write found the controller's configuration changed since the document was read from it:
+// nothing was changed. `problem` says how (changed, gone, unreadable); `entries` what changed, as page
+// JSON, from the file as read to the controller's file now.
+struct ChangedSinceRead {
+  session::Problem problem = session::Problem::changed_since_read;
+  Json entries = Json::array();
 };
 
 // What one input leads to, in this order: the backup read (before anything is changed), the requests to
-// send, the progress, then the end (done or abandoned) if it came.
+// send, the progress, then the end (done, stopped for changes or abandoned) if it came.
 struct TransferStep {
   std::vector<std::unique_ptr<protocol::Message>> requests;
   // The controller's configuration as read before the write; an empty optional inside when it has none.
@@ -51,7 +39,10 @@ struct TransferStep {
   std::optional<std::uint64_t> progress;
   bool write_ended = false;  // the last write is confirmed: the file is being closed
   bool done = false;
-  std::optional<TransferFailure> abandoned;
+  std::optional<ChangedSinceRead> changed_since_read;
+  // Why the transfer was abandoned and what that leaves on the controller. The backup's path is the
+  // worker's to fill in.
+  std::optional<session::Failure> abandoned;
 
   std::vector<std::string> request_texts() const;
 };
@@ -59,6 +50,11 @@ struct TransferStep {
 struct TransferOptions {
   bool backup = true;  // save and firmware: read "0:config.txt" first
   bool verify = true;  // save: read the file back and compare
+  // Save: nothing is written unless the controller's file, as the backup reads it, is still this one
+  // (counters aside): the file the document being written was read from.
+  std::optional<protocol::Bytes> unless_changed_from;
+  // Save: the step its failures name; a restore is a save of a backup.
+  session::Step step = session::Step::write_config;
 };
 
 // One file transfer with a controller, without threads or Qt: the controller's answers and the time-out
@@ -107,6 +103,7 @@ class FileTransfer {
     open_write,
     writing,
     close_write,
+    restarting,  // the image is written and closed; the restart request goes out with this step
     finished,
   };
   enum class ReadPurpose { deliver, backup, verify };
@@ -118,10 +115,13 @@ class FileTransfer {
   void begin_change(TransferStep& step);
   void next_delete(TransferStep& step);
   void next_write(TransferStep& step);
-  void abandon(TransferStep& step, std::string what, std::optional<protocol::Number> code = std::nullopt,
+  void abandon(TransferStep& step, session::Failure failure, bool close_file = false);
+  void abandon(TransferStep& step, session::Problem problem, bool close_file = false);
+  void refused(TransferStep& step, session::Request request, const std::string& file, protocol::Number code,
                bool close_file = false);
-  void refused(TransferStep& step, const std::string& action, protocol::Number code, bool close_file = false);
-  ControllerState state_now() const;
+  session::Outcome outcome_now() const;
+  session::Step failure_step() const;
+  bool stopped_for_changes(TransferStep& step, const std::optional<protocol::Bytes>& now);
   void on_content(TransferStep& step, const protocol::Message& message);
 
   Kind kind_;
@@ -130,6 +130,9 @@ class FileTransfer {
   Options options_;
   Phase phase_ = Phase::finished;
   ReadPurpose purpose_ = ReadPurpose::deliver;
+  // A request that changes the controller's files (a delete, a create) went out: until its answer comes,
+  // the controller may have carried it out.
+  bool change_sent_ = false;
   bool changed_ = false;  // a delete or create has touched the controller's files
   bool written_ = false;  // the write was closed successfully
 

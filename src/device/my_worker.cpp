@@ -18,7 +18,10 @@
 
 namespace velk::device {
 
-MyWorker::MyWorker(HidBackend* backend) : backend_(backend != nullptr ? *backend : default_backend()) {}
+MyWorker::MyWorker(HidBackend* backend) : backend_(backend != nullptr ? *backend : default_backend()) {
+  // Failures travel to the window through queued connections.
+  qRegisterMetaType<session::Failure>();
+}
 
 MyWorker::~MyWorker() {
   {
@@ -34,10 +37,20 @@ void MyWorker::set_port_source(std::function<QString()> port) {
   port_ = std::move(port);
 }
 
-void MyWorker::report(std::string_view prefix, std::string_view what) {
-  std::string text(prefix);
-  text += what;
-  emit failed(QString::fromStdString(text));
+void MyWorker::set_device_lookup(DeviceLookup lookup) {
+  lookup_ = std::move(lookup);
+}
+
+void MyWorker::report(session::Step step, session::Problem problem, std::string detail) {
+  session::Failure failure;
+  failure.step = step;
+  failure.problem = problem;
+  failure.detail = std::move(detail);
+  report(failure);
+}
+
+void MyWorker::report(const session::Failure& failure) {
+  emit failed(failure);
 }
 
 void MyWorker::send_frame(const protocol::Message& message) {
@@ -56,7 +69,7 @@ void MyWorker::connect2Entry(const QString& port) {
   if (port.isEmpty()) return;
   try {
     const std::string serial = serial_of_port(port.toStdString());
-    const auto info = get_device_by_serial(backend_, serial);
+    const auto info = lookup_ ? lookup_(serial) : get_device_by_serial(backend_, serial);
     if (!info) return;
     // Opening may wait for the host interface; the worker lock stays free meanwhile.
     auto opened = backend_.open(
@@ -82,7 +95,7 @@ void MyWorker::connect2Entry(const QString& port) {
     const std::lock_guard lock(mutex_);
     send_frame(protocol::TextMessage(protocol::ALL_STATES_REQUEST));
   } catch (const std::exception& e) {
-    report(CONNECT_TO_DEVICE, e.what());
+    report(session::Step::connect, session::Problem::other, e.what());
   }
 }
 
@@ -107,19 +120,21 @@ void MyWorker::request_all_states() {
   if (!transfer_running()) recv_buff.clear();
   try {
     send_frame(protocol::TextMessage(protocol::ALL_STATES_REQUEST));
+  } catch (const NotConnectedError&) {
+    report(session::Step::send_text, session::Problem::not_connected);
   } catch (const std::exception& e) {
-    report(SEND_TEXT_MESSAGE, e.what());
+    report(session::Step::send_text, session::Problem::other, e.what());
   }
 }
 
-bool MyWorker::refused_during_transfer(std::string_view prefix) {
+bool MyWorker::refused_during_transfer(session::Step step) {
   if (!transfer_running()) return false;
-  report(prefix, BUSY_WITH_TRANSFER);
+  report(step, session::Problem::busy);
   return true;
 }
 
 void MyWorker::sendCommand(const Json& cmd) {
-  if (refused_during_transfer(SEND_COMMAND)) return;
+  if (refused_during_transfer(session::Step::command)) return;
   std::vector<std::string> texts;
   try {
     const state::PageCommand command = state::page_command_of(cmd);
@@ -128,31 +143,31 @@ void MyWorker::sendCommand(const Json& cmd) {
           command.name.c_str());
     texts = state::to_command_texts(command.name, command.object_id, command.args);
   } catch (const std::exception& e) {
-    report(SEND_COMMAND, e.what());
+    report(session::Step::command, session::Problem::bad_input, e.what());
     return;
   }
   for (const std::string& text : texts) sendCommand2Device(text);
 }
 
 void MyWorker::changeObjects(const Json& cmdsArgs, const Json& counter) {
-  if (refused_during_transfer(CHANGE_OBJECTS)) return;
+  if (refused_during_transfer(session::Step::change_objects)) return;
   std::vector<std::string> texts;
   try {
     texts = state::object_change_texts(cmdsArgs, counter);
   } catch (const std::exception& e) {
-    report(CHANGE_OBJECTS, e.what());
+    report(session::Step::change_objects, session::Problem::bad_input, e.what());
     return;
   }
   for (const std::string& text : texts) sendCommand2Device(text);
 }
 
 void MyWorker::removeObjects(const Json& objects2Remove) {
-  if (refused_during_transfer(REMOVE_OBJECTS)) return;
+  if (refused_during_transfer(session::Step::remove_objects)) return;
   std::vector<std::string> texts;
   try {
     texts = state::removal_texts(objects2Remove);
   } catch (const std::exception& e) {
-    report(REMOVE_OBJECTS, e.what());
+    report(session::Step::remove_objects, session::Problem::bad_input, e.what());
     return;
   }
   for (const std::string& text : texts) sendCommand2Device(text);
@@ -162,9 +177,57 @@ void MyWorker::sendCommand2Device(const std::string& cmd_text) {
   const std::lock_guard lock(mutex_);
   try {
     send_frame(protocol::TextMessage(cmd_text));
+  } catch (const NotConnectedError&) {
+    report(session::Step::send_text, session::Problem::not_connected);
   } catch (const std::exception& e) {
-    report(SEND_TEXT_MESSAGE, e.what());
+    report(session::Step::send_text, session::Problem::other, e.what());
   }
+}
+
+void MyWorker::applyObjects(const Json& removed_ids, const Json& changes, const Json& counter,
+                            session::Ticket ticket) {
+  const auto not_sent = [&](session::Problem problem, std::string detail, session::Outcome outcome) {
+    session::Failure failure;
+    failure.step = session::Step::change_objects;
+    failure.problem = problem;
+    failure.detail = std::move(detail);
+    failure.outcome = outcome;
+    emit transfer_abandoned(failure, ticket);
+  };
+  const std::lock_guard lock(mutex_);
+  if (transfer_running()) {
+    not_sent(session::Problem::busy, {}, session::Outcome::unchanged);
+    return;
+  }
+  // Every frame is built before the first goes: a line that cannot be encoded or does not fit sends none.
+  std::vector<protocol::Bytes> frames;
+  try {
+    std::vector<std::string> texts = removed_ids.is_array() && !removed_ids.empty()
+                                         ? state::removal_texts(removed_ids)
+                                         : std::vector<std::string>();
+    for (std::string& text : state::object_change_texts(changes, counter)) texts.push_back(std::move(text));
+    for (const std::string& text : texts)
+      frames.push_back(protocol::TextMessage(text).to_binary(use_standard));
+  } catch (const std::exception& e) {
+    not_sent(session::Problem::bad_input, e.what(), session::Outcome::unchanged);
+    return;
+  }
+  if (!device) {
+    not_sent(session::Problem::not_connected, {}, session::Outcome::unchanged);
+    return;
+  }
+  // The object lines are logged cut after their "=", and only their count otherwise.
+  qInfo("APPLY OBJECTS: %zu lines", frames.size());
+  for (std::size_t sent = 0; sent < frames.size(); ++sent) {
+    try {
+      send_message(*device, frames[sent], use_standard);
+    } catch (const std::exception& e) {
+      not_sent(session::Problem::gone, e.what(),
+               sent == 0 ? session::Outcome::unchanged : session::Outcome::objects_partly_sent);
+      return;
+    }
+  }
+  emit objects_sent(ticket);
 }
 
 void MyWorker::logSMTH(const Json& value) {

@@ -23,6 +23,8 @@
 #include "device/device_errors.h"
 #include "device/file_transfer.h"
 #include "device/hid_backend.h"
+#include "session/controller_session.h"
+#include "session/failure.h"
 
 namespace velk::device {
 
@@ -50,6 +52,11 @@ class MyWorker : public QObject {
 
   // The window's current port entry ("name#serial"), read when a job runs; empty when none is chosen.
   void set_port_source(std::function<QString()> port);
+  // How a connection finds the controller of a serial number. Without one the host interface is listed;
+  // the window gives its hot-plug watcher's last listing instead, so that controllers are listed on one
+  // thread only.
+  using DeviceLookup = std::function<std::optional<HidDeviceInfo>(const std::string& serial)>;
+  void set_device_lookup(DeviceLookup lookup);
 
   // Jobs of the connection. The first connects the window's current entry as the job runs.
   void connect2Device();
@@ -71,18 +78,29 @@ class MyWorker : public QObject {
   void logSMTH(const Json& value);
 
   // Jobs of the file transfers. Each sends the first request; the controller's answers drive the rest.
-  // One transfer runs at a time: a job that comes while one runs is refused with a report.
-  void loadFromDevice();
-  // Backs the controller's configuration up, writes `bytes`, reads them back and compares.
-  void saveToDevice(const QByteArray& bytes);
+  // One transfer runs at a time: a job that comes while one runs is refused with a report. Each carries a
+  // ticket, which every signal of its end carries back, so that nobody has to guess what a read was for
+  // or take a late answer for a new one.
+  void loadFromDevice(session::Ticket ticket = 0);
+  // Backs the controller's configuration up, writes `bytes`, reads them back and compares. `kind` says
+  // why (a restore writes a backup back) for the backup's name and the failure's step.
+  void saveToDevice(const QByteArray& bytes, session::Ticket ticket = 0,
+                    session::ChangeKind kind = session::ChangeKind::write);
   // As saveToDevice, unless the controller's file (read for the backup) is no longer `as_read`, the file
   // the document was read from: then nothing is written, and controller_changed_since_read says what
   // changed on the controller. Another technician's or the controller's own edits are not overwritten
   // unseen. Counters aside: the controller counts its own changes.
-  void saveToDeviceUnlessChanged(const QByteArray& bytes, const QByteArray& as_read);
-  // Checks the image first (readable, not empty, a name the controller can keep), backs the
+  void saveToDeviceUnlessChanged(const QByteArray& bytes, const QByteArray& as_read,
+                                 session::Ticket ticket = 0,
+                                 session::ChangeKind kind = session::ChangeKind::write);
+  // Checks the image first (readable, not empty, an image's name the controller can keep), backs the
   // configuration up, then replaces the controller's images and restarts it.
-  void programFirmware(const QString& path);
+  void programFirmware(const QString& path, session::Ticket ticket = 0);
+  // The page's Apply: removal lines, object lines and the counter line. Every line is made, encoded and
+  // framed before the first goes out, so a line that cannot go sends none; objects_sent when all went,
+  // transfer_abandoned (saying how many went) when not.
+  void applyObjects(const Json& removed_ids, const Json& changes, const Json& counter,
+                    session::Ticket ticket = 0);
   // Stops a running transfer: an open file is closed, and the report says what the controller is left
   // with.
   void cancelTransfer();
@@ -108,60 +126,67 @@ class MyWorker : public QObject {
   // The connected controller stopped delivering (unplugged, restarting); it stays held until the next
   // connection closes it.
   void device_lost(const QString& entry);
-  void config_is_ready(const QByteArray& data);
-  void config_is_saved();
+  void config_is_ready(const QByteArray& data, session::Ticket ticket);
+  void config_is_saved(session::Ticket ticket);
   void init_progressbar(double total);
   void set_progressbar_value(double value);
   void hide_progressbar();
-  void firmware_is_programmed();
+  void firmware_is_programmed(session::Ticket ticket);
   void text_message_received(const QString& text);
-  void failed(const QString& report);
-  // A transfer ended without its result (refusal, gap, time-out, controller gone, cancel): the window
-  // shows `report` and enables its buttons again. Comes after the `failed` with the same report.
-  void transfer_abandoned(const QString& report);
+  // A failure outside a transfer: a text that could not be sent, a page job refused, an answer that
+  // could not be handled.
+  void failed(const velk::session::Failure& failure);
+  // A transfer (or an Apply's lines) ended without its result: refusal, gap, time-out, controller gone,
+  // cancel. The failure says what that leaves on the controller.
+  void transfer_abandoned(const velk::session::Failure& failure, session::Ticket ticket);
   // A save stopped before anything was changed because the controller's configuration changed since it
-  // was read: the differences as page JSON entries, from the file as read to the controller's file now.
-  // Comes after the `failed` that says so.
-  void controller_changed_since_read(const QString& entries);
-  // A line for the journal about a running transfer: where the backup went, a verified save.
-  void transfer_note(const QString& text);
+  // was read: how (`problem`) and the differences as page JSON entries, from the file as read to the
+  // controller's file now.
+  void controller_changed_since_read(const velk::session::Failure& failure, const QString& entries,
+                                     session::Ticket ticket);
+  // Where the backup before a change went; empty when the controller had no configuration to keep.
+  void backup_taken(const QString& path, session::Ticket ticket);
+  // Every line of an Apply went.
+  void objects_sent(session::Ticket ticket);
 
  private:
   // All below with the worker lock held.
   // Fails with NotConnectedError without a device, with HidError when a report cannot be sent and with
   // protocol::BuildError when the message does not fit a frame.
   void send_frame(const protocol::Message& message);
-  bool refuse_second_transfer(std::string_view prefix);
-  bool refused_during_transfer(std::string_view prefix);
-  void start_transfer(FileTransfer transfer);
-  bool stopped_for_changes_on_controller(const std::optional<protocol::Bytes>& now);
+  bool refuse_second_transfer(session::Step step, session::Ticket ticket);
+  bool refused_during_transfer(session::Step step);
+  void start_transfer(FileTransfer transfer, session::Ticket ticket, session::ChangeKind kind);
   void apply(TransferStep step);
   void finish_transfer();
-  void abandon_transfer(const TransferFailure& failure);
-  std::string failure_report(const TransferFailure& failure) const;
+  void stop_for_changes(const ChangedSinceRead& changed);
+  void abandon_transfer(session::Failure failure);
+  void end_transfer();
   void watch_transfers();
   void handle_received(const protocol::Message& message);
   void take_until_failure();
 
-  void report(std::string_view prefix, std::string_view what);
+  void report(session::Step step, session::Problem problem, std::string detail = {});
+  void report(const session::Failure& failure);
 
   HidBackend& backend_;
   std::function<QString()> port_;
+  DeviceLookup lookup_;
 
   mutable std::mutex mutex_;  // the worker lock
   std::unique_ptr<HidDevice> device;
   bool use_standard = false;
   protocol::Bytes recv_buff;
 
-  // The running transfer, if any.
+  // The running transfer, if any, with its ticket and why it changes the controller.
   std::atomic<TransferMode> state_ = IDLE;
   std::optional<FileTransfer> transfer_;
+  session::Ticket ticket_ = 0;
+  session::ChangeKind change_kind_ = session::ChangeKind::write;
   bool transfer_started_ = false;
   bool backups_ = true;
   QString backup_path_;  // of the running save or installation; empty when none was taken
   bool backup_missing_ = false;
-  // The controller's file as the document being saved was read from it; only for a guarded save.
-  std::optional<QByteArray> expected_file_;
 
   // The transfer watchdog.
   std::chrono::milliseconds timeout_ = TRANSFER_TIMEOUT;
@@ -171,21 +196,6 @@ class MyWorker : public QObject {
   std::thread watchdog_;
 };
 
-// Failure prefixes: the step that failed, as the page's log shows it.
-inline constexpr std::string_view CONNECT_TO_DEVICE = "CONNECT_TO_DEVICE: ";
-inline constexpr std::string_view SEND_TEXT_MESSAGE = "SEND TEXT MESSAGE: ";
-inline constexpr std::string_view SEND_FOPEN_REQUEST = "SEND FOPEN REQUEST: ";
-inline constexpr std::string_view SEND_FDELETE_REQUEST = "SEND FDELETE REQUEST: ";
-inline constexpr std::string_view FILE_LIST = "FILE LIST: ";
-inline constexpr std::string_view RECEIVE_DATA = "RECEIVE DATA: ";
-inline constexpr std::string_view SEND_COMMAND = "SEND COMMAND: ";
-inline constexpr std::string_view BUSY_WITH_TRANSFER =
-    "идёт передача файла; команда не отправлена, повторите её после передачи";
-inline constexpr std::string_view CHANGE_OBJECTS = "CHANGE OBJECTS: ";
-inline constexpr std::string_view REMOVE_OBJECTS = "REMOVE OBJECTS: ";
-inline constexpr std::string_view LOAD_FROM_DEVICE_STEP = "LOAD FROM DEVICE: ";
-inline constexpr std::string_view SAVE_TO_DEVICE_STEP = "SAVE TO DEVICE: ";
-inline constexpr std::string_view PROGRAM_FIRMWARE_STEP = "PROGRAM FIRMWARE: ";
-inline constexpr std::string_view REBOOT_STEP = "REBOOT: ";
-
 }  // namespace velk::device
+
+Q_DECLARE_METATYPE(velk::session::Failure)

@@ -5,14 +5,11 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "core/diff/entry_json.h"
-#include "core/diff/lost_update.h"
-#include "core/parser/config_document.h"
 #include "core/protocol/messages.h"
-#include "core/text/cp1251.h"
 #include "core/text/json_writer.h"
 #include "device/backups.h"
 #include "device/my_worker.h"
+#include "session/failure_words.h"
 
 namespace velk::device {
 namespace {
@@ -31,24 +28,28 @@ TransferMode mode_of(FileTransfer::Kind kind) {
   return IDLE;
 }
 
-std::string_view prefix_of(FileTransfer::Kind kind) {
-  switch (kind) {
-    case FileTransfer::Kind::load:
-      return LOAD_FROM_DEVICE_STEP;
-    case FileTransfer::Kind::save:
-      return SAVE_TO_DEVICE_STEP;
-    case FileTransfer::Kind::firmware:
-      return PROGRAM_FIRMWARE_STEP;
-  }
-  return RECEIVE_DATA;
-}
-
 QByteArray qbytes(const Bytes& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string decoded(const char* data, std::size_t size) {
-  return text::cp1251_decode(std::string_view(data, size), text::UndefinedByte::drop);
+Bytes bytes_of(const QByteArray& bytes) {
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+BackupReason backup_reason(session::ChangeKind kind) {
+  switch (kind) {
+    case session::ChangeKind::write:
+      return BackupReason::write;
+    case session::ChangeKind::restore:
+      return BackupReason::restore;
+    case session::ChangeKind::firmware:
+      return BackupReason::firmware;
+  }
+  return BackupReason::unknown;
+}
+
+session::Step save_step(session::ChangeKind kind) {
+  return kind == session::ChangeKind::restore ? session::Step::restore : session::Step::write_config;
 }
 
 }  // namespace
@@ -63,17 +64,22 @@ void MyWorker::set_backups(bool enabled) {
   backups_ = enabled;
 }
 
-bool MyWorker::refuse_second_transfer(std::string_view prefix) {
+bool MyWorker::refuse_second_transfer(session::Step step, session::Ticket ticket) {
   if (!transfer_running()) return false;
-  report(prefix, "идёт другая передача; дождитесь её конца или отмените её");
+  session::Failure failure;
+  failure.step = step;
+  failure.problem = session::Problem::busy;
+  emit transfer_abandoned(failure, ticket);
   return true;
 }
 
-void MyWorker::start_transfer(FileTransfer transfer) {
+void MyWorker::start_transfer(FileTransfer transfer, session::Ticket ticket, session::ChangeKind kind) {
   recv_buff.clear();
   backup_path_.clear();
   backup_missing_ = false;
   transfer_ = std::move(transfer);
+  ticket_ = ticket;
+  change_kind_ = kind;
   state_ = mode_of(transfer_->kind());
   transfer_started_ = true;
   deadline_ = std::chrono::steady_clock::now() + timeout_;
@@ -83,39 +89,47 @@ void MyWorker::start_transfer(FileTransfer transfer) {
 }
 
 // Carries out one step of the transfer, in the order the step gives: the backup before any request
-// that changes the controller, then the requests, then the events.
+// that changes the controller, then the requests, then the events. Whatever happens, the transfer is
+// either still waiting for the controller or over afterwards.
 void MyWorker::apply(TransferStep step) {
   if (!transfer_) return;
-  // A guarded save reads the controller's file even when no backup is kept: it is what is compared.
   if (step.backup && backups_) {
     if (!*step.backup) {
       backup_missing_ = true;
-      emit transfer_note(QStringLiteral("в контроллере нет файла конфигурации: резервной копии нет"));
+      emit backup_taken(QString(), ticket_);
     } else {
       const QString serial = device ? QString::fromStdString(device->info().serial_number) : QString();
       try {
-        const BackupReason reason =
-            transfer_->kind() == FileTransfer::Kind::firmware ? BackupReason::firmware : BackupReason::write;
-        backup_path_ = write_backup(serial, qbytes(**step.backup), reason);
+        backup_path_ = write_backup(serial, qbytes(**step.backup), backup_reason(change_kind_));
       } catch (const std::exception& e) {
         // Without its backup the controller is not touched.
-        abandon_transfer(TransferFailure{e.what(), std::nullopt, ControllerState::unchanged});
+        session::Failure failure;
+        failure.problem = session::Problem::backup_failed;
+        failure.detail = e.what();
+        failure.step = transfer_->kind() == FileTransfer::Kind::firmware ? session::Step::install_firmware
+                                                                         : save_step(change_kind_);
+        abandon_transfer(failure);
         return;
       }
       qInfo("backup: %s", qUtf8Printable(backup_path_));
-      emit transfer_note(QStringLiteral("резервная копия конфигурации: ") + backup_path_);
+      emit backup_taken(backup_path_, ticket_);
     }
   }
-  if (step.backup && stopped_for_changes_on_controller(*step.backup)) return;
+  if (step.changed_since_read) {
+    stop_for_changes(*step.changed_since_read);
+    return;
+  }
   try {
     for (const auto& request : step.requests) send_frame(*request);
   } catch (const std::exception& e) {
-    const std::string why = e.what();
-    if (!step.abandoned)
-      step = transfer_->on_lost(why);
-    else
-      step.requests.clear();
-    if (step.abandoned) abandon_transfer(*step.abandoned);
+    // A request that cannot go ends the transfer, whatever the step meant to do next: the restart
+    // request of a finished installation included.
+    step = transfer_->on_lost(e.what());
+    if (step.abandoned) {
+      abandon_transfer(*step.abandoned);
+    } else {
+      end_transfer();
+    }
     return;
   }
   if (step.progress) emit set_progressbar_value(static_cast<double>(*step.progress));
@@ -127,92 +141,52 @@ void MyWorker::apply(TransferStep step) {
   }
 }
 
-bool MyWorker::stopped_for_changes_on_controller(const std::optional<Bytes>& now) {
-  if (!expected_file_) return false;
-  const QByteArray as_read = *std::exchange(expected_file_, std::nullopt);
-  const std::optional<diff::ControllerChanges> since_read = diff::changes_since_read(
-      decoded(as_read.constData(), static_cast<std::size_t>(as_read.size())),
-      now ? decoded(reinterpret_cast<const char*>(now->data()), now->size()) : std::string());
-  if (!since_read) {
-    // The reason may quote a line with a password: it is not logged.
-    qInfo("no comparison before the save: the file as read is no configuration");
-    return false;
-  }
-  diff::ControllerChanges changes = *since_read;
-  std::string why;
-  if (!now) {
-    changes = {true, {}, {}};
-    why = "; в контроллере нет файла конфигурации";
-  } else if (!changes.unreadable.empty()) {
-    // The parser's reason may quote a line, and a line may hold a password: it stays out of the report.
-    why = "; её файл не читается";
-  }
-  if (!changes.changed) return false;
+void MyWorker::end_transfer() {
   transfer_.reset();
   state_ = IDLE;
+  ticket_ = 0;
+}
+
+void MyWorker::stop_for_changes(const ChangedSinceRead& changed) {
+  const session::Ticket ticket = ticket_;
+  session::Failure failure;
+  failure.step = save_step(change_kind_);
+  failure.problem = changed.problem;
+  failure.backup = backup_path_.toStdString();
+  end_transfer();
   emit hide_progressbar();
-  report("", std::string(SAVE_TO_DEVICE_STEP) + "конфигурация в контроллере изменилась после чтения" + why +
-                 "; ничего не записано");
-  emit controller_changed_since_read(
-      QString::fromStdString(text::to_page_json(diff::entries_to_json(changes.entries))));
-  return true;
+  qInfo("save stopped: the controller's configuration changed since it was read");
+  emit controller_changed_since_read(failure, QString::fromStdString(text::to_page_json(changed.entries)),
+                                     ticket);
 }
 
 void MyWorker::finish_transfer() {
   const FileTransfer::Kind kind = transfer_->kind();
   const QByteArray loaded = qbytes(transfer_->result());
-  const auto written = static_cast<long long>(transfer_->total());
-  transfer_.reset();
-  state_ = IDLE;
+  const session::Ticket ticket = ticket_;
+  end_transfer();
   switch (kind) {
     case FileTransfer::Kind::load:
       qInfo(" all config is received! ");
-      emit config_is_ready(loaded);
+      emit config_is_ready(loaded, ticket);
       break;
     case FileTransfer::Kind::save:
-      emit transfer_note(QStringLiteral("SAVE TO DEVICE: записано и проверено, байт: %1").arg(written));
-      emit config_is_saved();
+      emit config_is_saved(ticket);
       break;
     case FileTransfer::Kind::firmware:
-      emit firmware_is_programmed();
+      emit firmware_is_programmed(ticket);
       break;
   }
 }
 
-std::string MyWorker::failure_report(const TransferFailure& failure) const {
-  std::string text(prefix_of(transfer_->kind()));
-  text += failure.what;
-  const std::string backup =
-      !backup_path_.isEmpty() ? "резервная копия: " + backup_path_.toStdString()
-      : backup_missing_       ? std::string("резервной копии нет: в контроллере не было файла конфигурации")
-                              : std::string("резервная копия не делалась");
-  switch (failure.state) {
-    case ControllerState::unchanged:
-      text += transfer_->kind() == FileTransfer::Kind::firmware ? "; прошивка в контроллере не изменена"
-                                                                : "; конфигурация в контроллере не изменена";
-      break;
-    case ControllerState::config_incomplete:
-      text += "; файл конфигурации в контроллере неполный; " + backup + "; запишите конфигурацию снова";
-      break;
-    case ControllerState::config_unverified:
-      text += "; файл конфигурации в контроллере не совпадает с отправленным; " + backup +
-              "; запишите конфигурацию снова";
-      break;
-    case ControllerState::no_firmware_image:
-      text += "; в контроллере нет полного образа прошивки; установите прошивку снова";
-      break;
-  }
-  return text;
-}
-
-void MyWorker::abandon_transfer(const TransferFailure& failure) {
-  const std::string text = failure_report(failure);
-  transfer_.reset();
-  state_ = IDLE;
-  qInfo("transfer abandoned: %s", text.c_str());
+void MyWorker::abandon_transfer(session::Failure failure) {
+  failure.backup = backup_path_.toStdString();
+  failure.no_config_to_back_up = backup_missing_;
+  const session::Ticket ticket = ticket_;
+  end_transfer();
+  qInfo("transfer abandoned: %s", session::failure_text(failure, session::Language::english).c_str());
   emit hide_progressbar();
-  report("", text);
-  emit transfer_abandoned(QString::fromStdString(text));
+  emit transfer_abandoned(failure, ticket);
 }
 
 // A controller that stops answering would leave a transfer waiting for ever, and the window's buttons
@@ -220,80 +194,104 @@ void MyWorker::abandon_transfer(const TransferFailure& failure) {
 void MyWorker::watch_transfers() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
-    if (!transfer_running()) {
+    if (!transfer_) {
       watchdog_wake_.wait(lock);
+    } else if (transfer_->finished()) {
+      // Over without an end said: nothing is waited for any more (never expected; never a busy loop).
+      end_transfer();
     } else if (std::chrono::steady_clock::now() >= deadline_) {
       apply(transfer_->on_timeout());
+      // A step that does not end a transfer past its deadline would come round again at once.
+      if (transfer_) deadline_ = std::chrono::steady_clock::now() + timeout_;
     } else {
       watchdog_wake_.wait_until(lock, deadline_);
     }
   }
 }
 
-void MyWorker::loadFromDevice() {
+void MyWorker::loadFromDevice(session::Ticket ticket) {
   qInfo("LOAD FROM DEVICE");
   const std::lock_guard lock(mutex_);
-  if (refuse_second_transfer(LOAD_FROM_DEVICE_STEP)) return;
-  start_transfer(FileTransfer::load());
+  if (refuse_second_transfer(session::Step::read_config, ticket)) return;
+  start_transfer(FileTransfer::load(), ticket, session::ChangeKind::write);
 }
 
-void MyWorker::saveToDevice(const QByteArray& bytes) {
+void MyWorker::saveToDevice(const QByteArray& bytes, session::Ticket ticket, session::ChangeKind kind) {
   // The configuration holds passwords: only its length is logged.
   qInfo("SAVE TO DEVICE: %lld", static_cast<long long>(bytes.size()));
   const std::lock_guard lock(mutex_);
-  if (refuse_second_transfer(SAVE_TO_DEVICE_STEP)) return;
-  expected_file_.reset();
-  start_transfer(FileTransfer::save(Bytes(bytes.begin(), bytes.end()), {backups_, true}));
+  if (refuse_second_transfer(save_step(kind), ticket)) return;
+  FileTransfer::Options options;
+  options.backup = backups_;
+  options.step = save_step(kind);
+  start_transfer(FileTransfer::save(bytes_of(bytes), options), ticket, kind);
 }
 
-void MyWorker::saveToDeviceUnlessChanged(const QByteArray& bytes, const QByteArray& as_read) {
+void MyWorker::saveToDeviceUnlessChanged(const QByteArray& bytes, const QByteArray& as_read,
+                                         session::Ticket ticket, session::ChangeKind kind) {
   qInfo("SAVE TO DEVICE unless changed: %lld", static_cast<long long>(bytes.size()));
   const std::lock_guard lock(mutex_);
-  if (refuse_second_transfer(SAVE_TO_DEVICE_STEP)) return;
-  expected_file_ = as_read;
-  start_transfer(FileTransfer::save(Bytes(bytes.begin(), bytes.end()), {true, true}));
+  if (refuse_second_transfer(save_step(kind), ticket)) return;
+  FileTransfer::Options options;
+  // The controller's file is read even when no backup is kept: it is what is compared.
+  options.backup = true;
+  options.unless_changed_from = bytes_of(as_read);
+  options.step = save_step(kind);
+  start_transfer(FileTransfer::save(bytes_of(bytes), options), ticket, kind);
 }
 
-void MyWorker::programFirmware(const QString& path) {
+void MyWorker::programFirmware(const QString& path, session::Ticket ticket) {
   std::printf("%s\n", qUtf8Printable(path));
   std::fflush(stdout);
   qInfo("PROGRAM FIRMWARE: %s", qUtf8Printable(path));
-  const auto refuse = [this](const std::string& why) {
-    const std::string text =
-        std::string(PROGRAM_FIRMWARE_STEP) + why + "; прошивка в контроллере не изменена";
-    report("", text);
-    emit transfer_abandoned(QString::fromStdString(text));
+  const auto refuse = [this, ticket](session::Problem problem, const std::string& detail) {
+    session::Failure failure;
+    failure.step = session::Step::install_firmware;
+    failure.problem = problem;
+    failure.detail = detail;
+    emit transfer_abandoned(failure, ticket);
   };
   {
     const std::lock_guard lock(mutex_);
-    if (refuse_second_transfer(PROGRAM_FIRMWARE_STEP)) return;
+    if (refuse_second_transfer(session::Step::install_firmware, ticket)) return;
   }
-  // Nothing is deleted before the image is known to be whole and its name one the controller can keep.
+  // Nothing is deleted before the image is known to be whole and its name an image's name the
+  // controller can keep: a configuration chosen by mistake would replace the controller's own.
+  const QString file_name = QFileInfo(path).fileName();
+  if (!is_firmware_image(file_name.toStdString())) {
+    refuse(session::Problem::not_an_image, file_name.toStdString());
+    return;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    refuse("не прочитать " + path.toStdString() + ": " + file.errorString().toStdString());
+    refuse(session::Problem::other,
+           "не прочитать " + path.toStdString() + ": " + file.errorString().toStdString());
     return;
   }
   const QByteArray image = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    refuse("не прочитать " + path.toStdString() + ": " + file.errorString().toStdString());
+    refuse(session::Problem::other,
+           "не прочитать " + path.toStdString() + ": " + file.errorString().toStdString());
     return;
   }
   if (image.isEmpty()) {
-    refuse("образ " + path.toStdString() + " пуст");
+    refuse(session::Problem::empty_image, path.toStdString());
     return;
   }
   std::string name;
   try {
-    name = firmware_name_on_controller(QFileInfo(path).fileName().toStdString());
+    name = firmware_name_on_controller(file_name.toStdString());
   } catch (const std::exception& e) {
-    refuse(e.what());
+    refuse(session::Problem::other, e.what());
     return;
   }
   const std::lock_guard lock(mutex_);
-  if (refuse_second_transfer(PROGRAM_FIRMWARE_STEP)) return;
+  if (refuse_second_transfer(session::Step::install_firmware, ticket)) return;
   emit init_progressbar(static_cast<double>(image.size()));
-  start_transfer(FileTransfer::firmware(name, Bytes(image.begin(), image.end()), {backups_, false}));
+  FileTransfer::Options options;
+  options.backup = backups_;
+  start_transfer(FileTransfer::firmware(name, bytes_of(image), options), ticket,
+                 session::ChangeKind::firmware);
 }
 
 void MyWorker::cancelTransfer() {
@@ -306,8 +304,10 @@ void MyWorker::sendRebootRequest() {
   const std::lock_guard lock(mutex_);
   try {
     send_frame(Reboot());
+  } catch (const NotConnectedError&) {
+    report(session::Step::restart, session::Problem::not_connected);
   } catch (const std::exception& e) {
-    report(REBOOT_STEP, e.what());
+    report(session::Step::restart, session::Problem::other, e.what());
   }
 }
 
@@ -326,7 +326,7 @@ void MyWorker::processMessage(const Message& msg) {
     if (!transfer_started_ && (msg.is<FileContent>() || msg.is<FileListItem>()))
       throw DeviceError("receive", "a file answer arrived while no transfer runs: " + msg.to_string());
   } catch (const std::exception& e) {
-    report(RECEIVE_DATA, e.what());
+    report(session::Step::receive, session::Problem::other, e.what());
   }
 }
 

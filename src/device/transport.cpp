@@ -13,12 +13,21 @@
 
 namespace velk::device {
 
+std::vector<HidDeviceInfo> list_controllers(HidBackend& backend) {
+  std::vector<HidDeviceInfo> found;
+  for (const std::uint16_t vendor : {mbed_vendor_id, mbed_vendor_id_T591}) {
+    for (HidDeviceInfo& info : backend.enumerate(vendor)) found.push_back(std::move(info));
+  }
+  return found;
+}
+
+std::string port_entry(const HidDeviceInfo& info) {
+  return info.product_name + "#" + info.serial_number;
+}
+
 std::vector<std::string> get_all_velks_com(HidBackend& backend) {
   std::vector<std::string> ports;
-  for (const std::uint16_t vendor : {mbed_vendor_id, mbed_vendor_id_T591}) {
-    for (const HidDeviceInfo& info : backend.enumerate(vendor))
-      ports.push_back(info.product_name + "#" + info.serial_number);
-  }
+  for (const HidDeviceInfo& info : list_controllers(backend)) ports.push_back(port_entry(info));
   return ports;
 }
 

@@ -19,9 +19,13 @@ using protocol::OUTPUT_REPORT_ID;
 using protocol::REPORT_DATA_SIZE;
 using protocol::REPORT_SIZE;
 
-// Port entries "product name#serial number" of the connected controllers: vendor 1155 first, then
-// 8137, each in the order the host interface gives them. Fails with HidError when the backend cannot list
-// the devices.
+// The connected controllers: vendor 1155 first, then 8137, each in the order the host interface gives
+// them. Fails with HidError when the backend cannot list the devices.
+std::vector<HidDeviceInfo> list_controllers(HidBackend& backend);
+// "product name#serial number".
+std::string port_entry(const HidDeviceInfo& info);
+
+// Port entries of the connected controllers, in list_controllers' order. Fails as it does.
 std::vector<std::string> get_all_velks_com(HidBackend& backend);
 // The same through default_backend(): fails also with DeviceError when VELK_SIMULATOR cannot be read.
 std::vector<std::string> get_all_velks_com();

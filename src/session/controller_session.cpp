@@ -29,25 +29,6 @@ std::optional<Json> document_of(const FileBytes& bytes, std::string* reason = nu
   }
 }
 
-// A configuration holds setting or object lines; a text without any (a letter, a broken read) is none,
-// although every line of it would be kept as an unknown one.
-bool reads_as_configuration(const FileBytes& bytes) {
-  const std::string text = decoded(bytes);
-  std::string_view rest = text;
-  bool blank = true;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\r'))
-      line.remove_prefix(1);
-    if (line.starts_with("#S") || line.starts_with("#Z")) return document_of(bytes).has_value();
-    if (!line.empty()) blank = false;
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return blank;
-}
-
 Failure failure(Step step, Problem problem, std::string detail = {}) {
   Failure f;
   f.step = step;
@@ -130,6 +111,12 @@ std::optional<Failure> ControllerSession::cannot_begin(Step step) const {
   return std::nullopt;
 }
 
+// Refused before it began: said in the journal; in a box too unless the window's own controls (which
+// are disabled while something runs) could not have asked for it.
+Effects ControllerSession::refused(const Failure& why) {
+  return {Report{why, why.problem != Problem::busy}};
+}
+
 Effects ControllerSession::end(Effects effects) {
   state_ = State::idle;
   pending_ = {};
@@ -199,24 +186,24 @@ Effects ControllerSession::begin_read(ReadPurpose purpose, Pending pending) {
 }
 
 Effects ControllerSession::on(const event::ReadRequested&) {
-  if (auto why = cannot_begin(Step::read_config)) return {Report{*why}};
+  if (auto why = cannot_begin(Step::read_config)) return refused(*why);
   return begin_read(ReadPurpose::show, pending(Pending::Op::read));
 }
 
 Effects ControllerSession::on(const event::SaveToDiskRequested&) {
-  if (auto why = cannot_begin(Step::read_config)) return {Report{*why}};
+  if (auto why = cannot_begin(Step::read_config)) return refused(*why);
   return begin_read(ReadPurpose::save_to_disk, pending(Pending::Op::save_to_disk));
 }
 
 Effects ControllerSession::on(const event::CompareRequested& e) {
-  if (auto why = cannot_begin(Step::compare)) return {Report{*why}};
+  if (auto why = cannot_begin(Step::compare)) return refused(*why);
   Pending compare = pending(Pending::Op::compare);
   compare.page_document = e.page_document;
   return begin_read(ReadPurpose::compare, std::move(compare));
 }
 
 Effects ControllerSession::on(const event::WriteRequested& e) {
-  if (auto why = cannot_begin(Step::write_config)) return {Report{*why}};
+  if (auto why = cannot_begin(Step::write_config)) return refused(*why);
   // The editor may be empty (nothing read yet, or the page was loaded anew): an empty file would wipe
   // the controller's configuration.
   if (!document_loaded_) return {Report{failure(Step::write_config, Problem::no_document)}};
@@ -273,10 +260,10 @@ Effects ControllerSession::send_objects() {
 }
 
 Effects ControllerSession::on(const event::RestoreRequested& e) {
-  if (auto why = cannot_begin(Step::restore)) return {Report{*why}};
+  if (auto why = cannot_begin(Step::restore)) return refused(*why);
   // A backup that is no configuration (a broken read kept as one) would leave the controller without
   // one.
-  if (!reads_as_configuration(e.bytes))
+  if (!parser::reads_as_configuration(decoded(e.bytes)))
     return {Report{failure(Step::restore, Problem::not_a_configuration, e.label)}};
   Pending restore = pending(Pending::Op::restore);
   restore.bytes = e.bytes;
@@ -285,7 +272,7 @@ Effects ControllerSession::on(const event::RestoreRequested& e) {
 }
 
 Effects ControllerSession::on(const event::FirmwareRequested& e) {
-  if (auto why = cannot_begin(Step::install_firmware)) return {Report{*why}};
+  if (auto why = cannot_begin(Step::install_firmware)) return refused(*why);
   // Nothing is deleted on the controller for a file that cannot be its firmware.
   if (!e.size) return {Report{failure(Step::install_firmware, Problem::other, e.unreadable)}};
   if (!protocol::is_firmware_image(e.file_name))

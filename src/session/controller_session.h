@@ -346,6 +346,7 @@ class ControllerSession {
   Pending pending(Pending::Op op) const;
   // A workflow may begin: idle and connected; otherwise the report why not.
   std::optional<Failure> cannot_begin(Step step) const;
+  Effects refused(const Failure& why);
   Effects begin_read(ReadPurpose purpose, Pending pending);
   Effects continue_write();
   Effects continue_apply();

@@ -210,6 +210,8 @@ bool Controller::answered_with_fault(const Message& message) {
     answer(FileCloseResponse(code));
   } else if (message.is<FileDelete>()) {
     answer(FileDeleteResponse(code));
+  } else if (message.is<FileList>()) {
+    answer(FileListItem::closing(code));
   } else {
     return false;
   }

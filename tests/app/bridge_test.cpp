@@ -51,7 +51,8 @@ TEST_F(NoControllerTest, AnApplyWithoutAControllerIsAnsweredAsNotSent) {
   run_js(page(), QStringLiteral("window.objects_applied = (sent) => { window.__answer = sent; };"
                                 " handler.applyObjects([12], [], 7)"));
   ASSERT_TRUE(wait_until([&] { return !page_log().empty(); }));
-  EXPECT_EQ(page_log(), Texts{std::string("CHANGE OBJECTS: ") + device::NO_CONTROLLER_TEXT});
+  EXPECT_EQ(page_log(), Texts{std::string("CHANGE OBJECTS: ") + device::NO_CONTROLLER_TEXT +
+                              "; конфигурация в контроллере не изменена"});
   EXPECT_EQ(js_text(QStringLiteral("String(window.__answer)")), "false");
 }
 

@@ -68,11 +68,7 @@ class ConnectionTest : public WindowTest {
   }
 
   // Every failure the worker reports from now on.
-  void record_failures() {
-    QObject::connect(
-        &window->worker(), &device::MyWorker::failed, window.get(),
-        [this](const QString& report) { failures.push_back(report.toStdString()); }, Qt::QueuedConnection);
-  }
+  void record_failures() { record_worker_failures(failures); }
   Texts failures;
 
   // Pulls the first controller out and plugs it in again at once, as a restart does: the window sees
@@ -167,6 +163,9 @@ TEST_F(ConnectionTest, AnotherControllerPluggedInIsListedButNotChosen) {
 }
 
 TEST_F(ConnectionTest, AfterASaveOrAFirmwareInstallationTheRestartedControllerIsBackWithItsStates) {
+  // A write needs a document: the controller's own, read first.
+  window->loadFromUsbClicked();
+  ASSERT_TRUE(wait_until([&] { return window->config().has_value() && !window->transfer_running(); }));
   dialogs.yes_no_answers = {true};
   window->saveConfig2Device(
       Json::array({parser::config_dict_from_text(PUMP_CONFIG).document, Json::array()}));
@@ -235,9 +234,11 @@ TEST_F(StartUpFailureTest, WhatIsSaidBeforeThePageHasLoadedReachesItInOrder) {
   window->hotplug_watcher().set_interval(50ms);
   ASSERT_TRUE(wait_until([&] { return page_log().size() >= 4; }));
   const Texts log = page_log();
-  EXPECT_EQ(log[0], "PORTS: listing refused");
-  EXPECT_EQ(log[1], "first said");
-  EXPECT_EQ(log[2], "second said");
+  // What the window said before the page had loaded comes first, in order; the listing, made on the
+  // watcher's thread, follows whenever it comes, and the failed opening after it.
+  EXPECT_EQ(log[0], "first said");
+  EXPECT_EQ(log[1], "second said");
+  EXPECT_EQ(log[2], "PORTS: listing refused");
   EXPECT_EQ(log[3], "CONNECT_TO_DEVICE: no permission to open sim:SIM001: install the udev rule");
 }
 

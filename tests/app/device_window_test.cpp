@@ -56,11 +56,7 @@ class DeviceWindowTest : public WindowTest {
   }
 
   // Every failure the worker reports from now on, as the window receives it.
-  void record_failures() {
-    QObject::connect(
-        &window->worker(), &device::MyWorker::failed, window.get(),
-        [this](const QString& report) { failures.push_back(report.toStdString()); }, Qt::QueuedConnection);
-  }
+  void record_failures() { record_worker_failures(failures); }
 
   // A controller that takes requests and never answers; the worker gives up quickly.
   void mute_controller() {
@@ -168,6 +164,7 @@ TEST_F(DeviceWindowTest, ALoadFillsThePageAndItsStatesReachTheStateMap) {
 
 TEST_F(DeviceWindowTest, ASaveWritesTheDocumentSendsItsCommandsAndOffersARestart) {
   wait_for_login();
+  load_from_controller();
   const Json document = parser::config_dict_from_text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n").document;
   window->saveConfig2Device(
       Json::array({document, Json::array({Json::array({5, "RunScenario", Json::object()})})}));
@@ -358,8 +355,10 @@ TEST_F(DeviceWindowTest, TheJournalNamesTheControllerOfEachReadAndWrite) {
   dialogs.yes_no_answers = {true};
   window->saveConfig2Device(Json::array({*window->config(), Json::array()}));
   ASSERT_TRUE(wait_until([&] { return logged("Перезагрузка контроллера A-1155"); }));
-  EXPECT_TRUE(logged("Записано в контроллер A-1155"));
   const Texts all = events();
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& line) {
+    return line.starts_with("Записано в контроллер A-1155 и проверено чтением, байт: ");
+  }));
   EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& line) {
     return line.starts_with("резервная копия конфигурации: ");
   })) << all.size();
@@ -441,6 +440,7 @@ TEST_F(DeviceWindowTest, AControllerThatStopsAnsweringGivesTheButtonsBack) {
 
 TEST_F(DeviceWindowTest, ClosingDuringASaveAsksFirst) {
   wait_for_login();
+  load_from_controller();
   mute_controller();
   window->worker().set_transfer_timeout(std::chrono::minutes(10));
   window->show();
@@ -477,6 +477,7 @@ TEST_F(DeviceWindowTest, EveryTransferDisablesTheControlsUntilItIsCancelled) {
        }},
   };
   wait_for_login();
+  load_from_controller();
   record_failures();
   auto* cancel = &button("cancelTransfer");
   EXPECT_TRUE(cancel->isHidden());
@@ -513,7 +514,7 @@ TEST_F(DeviceWindowTest, EveryTransferDisablesTheControlsUntilItIsCancelled) {
     cancel->click();
     ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); })) << name;
     EXPECT_EQ(dialogs.messages[0].caption, "Error") << name;
-    EXPECT_NE(dialogs.messages[0].text.find(device::CANCELLED_TEXT), std::string::npos)
+    EXPECT_NE(dialogs.messages[0].text.find("передача отменена"), std::string::npos)
         << dialogs.messages[0].text;
     EXPECT_EQ(failures, Texts{dialogs.messages[0].text}) << name;
     EXPECT_EQ(transfer_controls_enabled(), std::vector<bool>(7, true)) << name;
@@ -527,6 +528,7 @@ TEST_F(DeviceWindowTest, EveryTransferDisablesTheControlsUntilItIsCancelled) {
 
 TEST_F(DeviceWindowTest, ARefusedSaveIsShownInAnErrorBoxAndTheButtonsComeBack) {
   wait_for_login();
+  load_from_controller();
   record_failures();
   sim::Faults faults;
   faults.error_code = [](const protocol::Message& m) {
@@ -552,28 +554,59 @@ TEST_F(DeviceWindowTest, ARefusedSaveIsShownInAnErrorBoxAndTheButtonsComeBack) {
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "#Y5=1"), texts.end());
 }
 
-TEST_F(DeviceWindowTest, ABackupIsWrittenBackThroughTheSameSafeSave) {
+// A restore shows what it would change before anything is written, and afterwards the editor holds what
+// the controller holds: a later write does not undo it.
+TEST_F(DeviceWindowTest, ABackupIsShownComparedAndWrittenBackAndTheEditorFollows) {
   wait_for_login();
+  load_from_controller();
   const QByteArray original = QByteArray::fromStdString(text::cp1251_encode(ZONE_AND_PUMP_CONFIG));
   window->saveConfig2Device(Json::array(
       {parser::config_dict_from_text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n").document, Json::array()}));
   ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 1; }));
   ASSERT_NE(connected().file(sim::CONFIG_FILE), protocol::Bytes(original.begin(), original.end()));
 
+  // Looked at, then left: nothing is written.
   dialogs.item_answers = {0};
+  dialogs.yes_no_answers = {false};
   window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
   ASSERT_EQ(dialogs.offered_items.size(), 1u);
   ASSERT_EQ(dialogs.offered_items[0].size(), 1);
-  EXPECT_TRUE(dialogs.offered_items[0][0].endsWith(QStringLiteral(" — %1 байт").arg(original.size())))
-      << dialogs.offered_items[0][0].toStdString();
+  const std::string item = dialogs.offered_items[0][0].toStdString();
+  // Why it was taken, the controller, what it holds, its size.
+  EXPECT_NE(
+      item.find(" — перед записью — A-1155 — объектов: 2 — " + std::to_string(original.size()) + " байт"),
+      std::string::npos)
+      << item;
   ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 2; }));
-  EXPECT_EQ(dialogs.questions[1].text, "Настройки сохранены. Перезагрузить устройство?");
+  EXPECT_TRUE(dialogs.questions[1].text.starts_with("Записать в контроллер A-1155 резервную копию "))
+      << dialogs.questions[1].text;
+  EXPECT_EQ(js_text(QStringLiteral("document.querySelector('[data-testid=compare-summary]').textContent")),
+            "1 объект изменён, 1 добавлен");
+  pump_events(100);
+  EXPECT_NE(connected().file(sim::CONFIG_FILE), protocol::Bytes(original.begin(), original.end()));
+
+  dialogs.item_answers = {0};
+  dialogs.yes_no_answers = {true, false};  // restore, no restart
+  window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
+  ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 4 && !window->transfer_running(); }));
+  EXPECT_EQ(dialogs.questions[3].text, "Настройки сохранены. Перезагрузить устройство?");
   EXPECT_EQ(connected().file(sim::CONFIG_FILE), protocol::Bytes(original.begin(), original.end()));
-  // The restore backed up what it replaced: the newest backup comes first.
+  settle();
+  EXPECT_EQ(page_document(), parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document);
+  EXPECT_EQ(js_text(QStringLiteral("document.querySelector('[data-testid=changed-count]').textContent")),
+            "Без изменений");
+  EXPECT_EQ(window->document_source().serial, "A-1155");
+  // Not a failure: the journal's line for it is no error.
+  const std::string errors =
+      js_text(QStringLiteral("Array.from(document.querySelectorAll('.log-lines li.log-error .log-text'), e "
+                             "=> e.textContent).join('|')"));
+  EXPECT_EQ(errors.find("RESTORE"), std::string::npos) << errors;
+  // The restore backed up what it replaced: the newest backup comes first, taken before a restore.
   dialogs.item_answers = {};
   window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
-  ASSERT_EQ(dialogs.offered_items.size(), 2u);
-  EXPECT_EQ(dialogs.offered_items[1].size(), 2);
+  ASSERT_EQ(dialogs.offered_items.size(), 3u);
+  ASSERT_EQ(dialogs.offered_items[2].size(), 2);
+  EXPECT_NE(dialogs.offered_items[2][0].indexOf(QStringLiteral("перед восстановлением")), -1);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class FakeDialogs : public Dialogs {
   // Yes unless told otherwise; every question asked is kept with its answer's caption and text.
   std::deque<bool> yes_no_answers;
   std::vector<ShownMessage> questions;
+  std::vector<bool> no_by_default;  // of each question asked
   // A missing answer is a cancel.
   std::deque<std::optional<QString>> text_answers;
   std::vector<AskedText> asked_texts;
@@ -65,8 +66,10 @@ class FakeDialogs : public Dialogs {
         {caption.toStdString(), text.toStdString(), informative.toStdString(), detailed.toStdString()});
   }
   QString open_firmware_name(QWidget*) override { return next(firmware_answers); }
-  bool ask_yes_no(QWidget*, const QString& caption, const QString& text) override {
+  bool ask_yes_no(QWidget*, const QString& caption, const QString& text,
+                  bool yes_by_default = true) override {
     questions.push_back({caption.toStdString(), text.toStdString()});
+    no_by_default.push_back(!yes_by_default);
     if (yes_no_answers.empty()) return true;
     const bool answer = yes_no_answers.front();
     yes_no_answers.pop_front();

@@ -83,10 +83,17 @@ TEST_F(WindowTest, AFailureTextReachesThePageLogUnchanged) {
   EXPECT_EQ(page_log(), texts);
 }
 
-TEST_F(WindowTest, WorkerFailuresArriveInThePageLog) {
-  emit window->worker().failed(QStringLiteral("CONNECT_TO_DEVICE: \"x\""));
+TEST_F(WindowTest, WorkerFailuresArriveInThePageLogInThePagesLanguage) {
+  session::Failure failure;
+  failure.step = session::Step::send_text;
+  failure.problem = session::Problem::not_connected;
+  emit window->worker().failed(failure);
   ASSERT_TRUE(wait_until([&] { return !page_log().empty(); }));
-  EXPECT_EQ(page_log(), std::vector<std::string>{"CONNECT_TO_DEVICE: \"x\""});
+  EXPECT_EQ(page_log(), std::vector<std::string>{"SEND TEXT MESSAGE: контроллер не подключён"});
+  run_js(page(), QStringLiteral("document.querySelector('[data-testid=lang]').click(); 0"));
+  emit window->worker().failed(failure);
+  ASSERT_TRUE(wait_until([&] { return page_log().size() == 2; }));
+  EXPECT_EQ(page_log()[1], "SEND TEXT MESSAGE: no controller is connected");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "app/main_window.h"
 #include "app/resources.h"
 #include "core/text/json_reader.h"
+#include "device/my_worker.h"
 #include "device/simulated_backend.h"
+#include "session/failure_words.h"
 #include "sim/controller.h"
 
 namespace velk::app::test {
@@ -93,6 +95,28 @@ class WindowTest : public ::testing::Test {
   }
 
   QString file_path(const QString& name) const { return QDir(files.path()).filePath(name); }
+
+  // Every failure the worker reports from now on, in Russian: outside a transfer, at a transfer's end,
+  // or a save stopped for changes on the controller.
+  void record_worker_failures(std::vector<std::string>& into) {
+    const auto russian = [](const session::Failure& f) {
+      return session::failure_text(f, session::Language::russian);
+    };
+    auto* worker = &window->worker();
+    QObject::connect(
+        worker, &device::MyWorker::failed, window.get(),
+        [&into, russian](const session::Failure& f) { into.push_back(russian(f)); }, Qt::QueuedConnection);
+    QObject::connect(
+        worker, &device::MyWorker::transfer_abandoned, window.get(),
+        [&into, russian](const session::Failure& f, session::Ticket) { into.push_back(russian(f)); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        worker, &device::MyWorker::controller_changed_since_read, window.get(),
+        [&into, russian](const session::Failure& f, const QString&, session::Ticket) {
+          into.push_back(russian(f));
+        },
+        Qt::QueuedConnection);
+  }
 
   QTemporaryDir files;
   FakeDialogs dialogs;

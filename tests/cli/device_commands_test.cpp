@@ -35,6 +35,14 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The last line of a command's standard error, its failure: before it come the lines that say where the
+// backup went and an installation's progress.
+std::string last_line(const std::string& err) {
+  if (err.size() < 2) return err;
+  const std::size_t last = err.rfind('\n', err.size() - 2);
+  return err.substr(last == std::string::npos ? 0 : last + 1);
+}
+
 // Two simulated controllers for one test: SIM001 (vendor 8137) keeps its disk in a folder, SIM002 (vendor
 // 1155) has a configuration copied from a file.
 class DeviceCommands : public ::testing::Test {
@@ -209,6 +217,8 @@ TEST_F(DeviceCommands, PushBacksUpReadsBackAndListsItsBackups) {
   const auto files = backup_files("SIM001");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(read_whole_file(files[0].string()), PUMP + ZONE);
+  // A technician who needs the backup must find it: the push says where it went.
+  EXPECT_EQ(result.err, "backup: " + files[0].string() + "\n");
 
   EXPECT_EQ(run_cli({"push", "--serial", "SIM001", "--no-backup", source.string()}).exit_code, 0);
   EXPECT_EQ(backup_files("SIM001").size(), 1u);
@@ -238,7 +248,7 @@ TEST_F(DeviceCommands, PushWithExpectWritesOnlyOverTheFileItWasMadeFrom) {
   write_file(disk() / "config.txt", theirs);
   const auto refused = run_cli({"push", "--serial", "SIM001", "--expect", pulled.string(), edited.string()});
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.err,
+  EXPECT_EQ(last_line(refused.err),
             "velk push: SAVE TO DEVICE: конфигурация в контроллере изменилась после чтения; ничего не "
             "записано\n");
   EXPECT_EQ(read_whole_file((disk() / "config.txt").string()), theirs);
@@ -276,15 +286,19 @@ TEST_F(DeviceCommands, PushWithExpectFailsWhereTheControllerFails) {
       {"error:FileRead:1:DISK_ERR",
        "velk push: SAVE TO DEVICE: контроллер отказал при чтении 0:config.txt: DISK_ERR", true},
       {"mute:FileRead:1", "velk push: SAVE TO DEVICE: контроллер не отвечает", true},
-      {"unplug:FileRead:1", "velk push: SAVE TO DEVICE: the controller was unplugged", true},
-      {"short:0", "velk push: SAVE TO DEVICE: controller refuses data", false},
+      {"unplug:FileRead:1",
+       "velk push: SAVE TO DEVICE: связь с контроллером потеряна (the controller was unplugged); "
+       "конфигурация "
+       "в контроллере не изменена",
+       true},
+      {"short:0", "velk push: SAVE TO DEVICE: контроллер не принимает данные", false},
   };
   for (const Case& c : cases) {
     write_file(disk() / "config.txt", PUMP + ZONE);
     setenv("VELK_SIMULATOR_FAULTS", c.faults, 1);
     const auto result = run_cli({"push", "--serial", "SIM001", "--expect", pulled.string(), edited.string()});
     EXPECT_EQ(result.exit_code, 1) << c.faults << ": " << result.err;
-    EXPECT_TRUE(result.err.starts_with(c.err)) << c.faults << ": " << result.err;
+    EXPECT_TRUE(last_line(result.err).starts_with(c.err)) << c.faults << ": " << result.err;
     if (c.unchanged) {
       EXPECT_EQ(read_whole_file((disk() / "config.txt").string()), PUMP + ZONE) << c.faults;
     }
@@ -317,10 +331,24 @@ TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {
       {"error:FileClose:2:DISK_ERR",
        {"push", "--serial", "SIM001", push},
        "velk push: SAVE TO DEVICE: контроллер отказал при закрытии 0:config.txt: DISK_ERR"},
-      {"short:0", {"push", "--serial", "SIM001", push}, "velk push: SAVE TO DEVICE: controller refuses data"},
+      {"short:0",
+       {"push", "--serial", "SIM001", push},
+       "velk push: SAVE TO DEVICE: контроллер не принимает данные"},
       {"unplug:FileWrite:1",
        {"push", "--serial", "SIM001", push},
-       "velk push: SAVE TO DEVICE: the controller was unplugged"},
+       "velk push: SAVE TO DEVICE: связь с контроллером потеряна (the controller was unplugged); файл "
+       "конфигурации в контроллере неполный"},
+      // The delete went out and the controller was pulled out before it answered: nobody knows whether
+      // it deleted the file, so nobody may say it did not.
+      {"unplug:FileDelete:1",
+       {"push", "--serial", "SIM001", push},
+       "velk push: SAVE TO DEVICE: связь с контроллером потеряна (the controller was unplugged); ответа на "
+       "удаление или создание файла нет: конфигурация в контроллере могла измениться; резервная копия: "},
+      // A configuration is no firmware image: nothing is deleted for it.
+      {"",
+       {"flash", "--serial", "SIM001", push},
+       "velk flash: PROGRAM FIRMWARE: new.txt не образ прошивки: образы прошивки — файлы .enc; прошивка в "
+       "контроллере не изменена\n"},
       {"gone:FileClose:3", {"push", "--serial", "SIM001", "--reboot", push}, "velk push: "},
       {"error:FileDelete:1:DENIED",
        {"flash", "--serial", "SIM001", flash},
@@ -335,6 +363,12 @@ TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {
        {"pull", "--serial", "SIM001", "-o", (folder_ / "never.txt").string()},
        "velk pull: LOAD FROM DEVICE: контроллер отказал при открытии 0:config.txt: DENIED"},
       {"gone:TextMessage:1", {"states", "--serial", "SIM001", "--config", push}, "velk states: "},
+      // Last, since it installs the image: it is complete, and the controller left before it could be
+      // asked to restart.
+      {"gone:FileClose:2",
+       {"flash", "--serial", "SIM001", flash},
+       "velk flash: PROGRAM FIRMWARE: связь с контроллером потеряна (the controller was unplugged); образ "
+       "прошивки записан полностью, но перезапуск не запрошен"},
   };
   for (const Case& c : cases) {
     setenv("VELK_SIMULATOR_FAULTS", c.faults, 1);
@@ -342,9 +376,7 @@ TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {
     EXPECT_EQ(result.exit_code, 1) << c.faults << ": " << result.err;
     // The failure is the last line; an installation writes its path and progress before it.
     ASSERT_TRUE(result.err.ends_with("\n")) << result.err;
-    const std::size_t last = result.err.rfind('\n', result.err.size() - 2);
-    const std::string line = result.err.substr(last == std::string::npos ? 0 : last + 1);
-    EXPECT_TRUE(line.starts_with(c.err)) << c.faults << ": " << result.err;
+    EXPECT_TRUE(last_line(result.err).starts_with(c.err)) << c.faults << ": " << result.err;
   }
   EXPECT_FALSE(fs::exists(folder_ / "never.txt"));
 }

@@ -10,7 +10,9 @@
 
 #include "core/protocol/file_codes.h"
 #include "core/protocol/messages.h"
+#include "core/text/cp1251.h"
 #include "device/device_errors.h"
+#include "session/failure_words.h"
 #include "sim/file_system.h"
 
 namespace velk::device {
@@ -18,8 +20,22 @@ namespace {
 
 using namespace velk::protocol;
 using Texts = std::vector<std::string>;
+using session::Outcome;
+using session::Problem;
 
 const std::string CONFIG_NAME = "0:config.txt";
+
+TransferOptions options(bool backup, bool verify) {
+  TransferOptions o;
+  o.backup = backup;
+  o.verify = verify;
+  return o;
+}
+
+// What a failure says, in Russian, without its step.
+std::string said(const session::Failure& failure) {
+  return session::failure_words(failure, session::Language::russian);
+}
 
 Bytes bytes_of(std::size_t size, int seed = 0) {
   Bytes bytes(size);
@@ -42,7 +58,8 @@ struct Driver {
   std::vector<std::uint64_t> progress;
   std::vector<std::optional<Bytes>> backups;
   bool done = false;
-  std::optional<TransferFailure> failure;
+  std::optional<session::Failure> failure;
+  std::optional<ChangedSinceRead> changed_since_read;
   bool stop_answering = false;
 
   void run(FileTransfer& transfer) {
@@ -63,6 +80,7 @@ struct Driver {
     if (step.progress) progress.push_back(*step.progress);
     if (step.done) done = true;
     if (step.abandoned) failure = step.abandoned;
+    if (step.changed_since_read) changed_since_read = step.changed_since_read;
   }
 
   void answer(const Message& request) {
@@ -188,7 +206,7 @@ TEST(FileTransfer, AMissingConfigurationIsNotedAndTheSaveGoesOn) {
 TEST(FileTransfer, WithoutBackupAndVerificationASaveStartsWithTheDelete) {
   Driver driver;
   driver.disk.put(CONFIG_NAME, bytes_of(5));
-  FileTransfer transfer = FileTransfer::save(bytes_of(0), {false, false});
+  FileTransfer transfer = FileTransfer::save(bytes_of(0), options(false, false));
   driver.run(transfer);
   ASSERT_TRUE(driver.done);
   EXPECT_TRUE(driver.backups.empty());
@@ -207,7 +225,7 @@ TEST(FileTransfer, EveryRefusalAbandonsTheTransferAndNamesItsStep) {
     Kind kind;
     Driver::Fault fault;  // with the driver's disk as it is when the request comes
     std::string what;
-    ControllerState state;
+    Outcome outcome;
     bool closes;  // the last request sent is a close of the open file
   };
   const auto open_fails = [](int n, std::uint8_t c) {
@@ -215,30 +233,30 @@ TEST(FileTransfer, EveryRefusalAbandonsTheTransferAndNamesItsStep) {
   };
   const Case cases[] = {
       {"load: open", Kind::load, open_fails(1, FileError::NO_FILE),
-       "контроллер отказал при открытии 0:config.txt: NO_FILE", ControllerState::unchanged, false},
+       "контроллер отказал при открытии 0:config.txt: NO_FILE", Outcome::unchanged, false},
       {"load: read", Kind::load,
        nth<FileRead>(1, [] { return std::make_unique<FileContent>(FileError::DISK_ERR, 0, 0, Bytes{}); }),
-       "контроллер отказал при чтении 0:config.txt: DISK_ERR", ControllerState::unchanged, true},
+       "контроллер отказал при чтении 0:config.txt: DISK_ERR", Outcome::unchanged, true},
       {"load: close", Kind::load,
        nth<FileClose>(1, [] { return std::make_unique<FileCloseResponse>(FileError::INVALID_OBJECT); }),
-       "контроллер отказал при закрытии 0:config.txt: INVALID_OBJECT", ControllerState::unchanged, true},
+       "контроллер отказал при закрытии 0:config.txt: INVALID_OBJECT", Outcome::unchanged, true},
       {"save: backup open", Kind::save, open_fails(1, FileError::DENIED),
-       "контроллер отказал при открытии 0:config.txt: DENIED", ControllerState::unchanged, false},
+       "контроллер отказал при открытии 0:config.txt: DENIED", Outcome::unchanged, false},
       {"save: delete", Kind::save,
        nth<FileDelete>(1, [] { return std::make_unique<FileDeleteResponse>(FileError::WRITE_PROTECTED); }),
-       "контроллер отказал при удалении 0:config.txt: WRITE_PROTECTED", ControllerState::unchanged, false},
+       "контроллер отказал при удалении 0:config.txt: WRITE_PROTECTED", Outcome::unchanged, false},
       {"save: create", Kind::save, open_fails(2, FileError::DENIED),
-       "контроллер отказал при создании 0:config.txt: DENIED", ControllerState::config_incomplete, false},
+       "контроллер отказал при создании 0:config.txt: DENIED", Outcome::config_incomplete, false},
       {"save: write open", Kind::save, open_fails(3, FileError::LOCKED),
-       "контроллер отказал при открытии 0:config.txt: LOCKED", ControllerState::config_incomplete, true},
+       "контроллер отказал при открытии 0:config.txt: LOCKED", Outcome::config_incomplete, true},
       {"save: second write", Kind::save,
        nth<FileWrite>(2, [] { return std::make_unique<FileWriteResponse>(FileError::DENIED, 0, 0, 0); }),
-       "контроллер отказал при записи 0:config.txt: DENIED", ControllerState::config_incomplete, true},
+       "контроллер отказал при записи 0:config.txt: DENIED", Outcome::config_incomplete, true},
       {"save: close of the write", Kind::save,
        nth<FileClose>(2, [] { return std::make_unique<FileCloseResponse>(FileError::DISK_ERR); }),
-       "контроллер отказал при закрытии 0:config.txt: DISK_ERR", ControllerState::config_incomplete, true},
+       "контроллер отказал при закрытии 0:config.txt: DISK_ERR", Outcome::config_incomplete, true},
       {"save: read-back open", Kind::save, open_fails(4, FileError::NOT_READY),
-       "контроллер отказал при открытии 0:config.txt: NOT_READY", ControllerState::config_unverified, false},
+       "контроллер отказал при открытии 0:config.txt: NOT_READY", Outcome::config_not_verified, false},
       {"save: read-back differs", Kind::save,
        [seen = std::make_shared<int>(0)](const Message& request) {
          Driver::Answers answers;
@@ -249,20 +267,19 @@ TEST(FileTransfer, EveryRefusalAbandonsTheTransferAndNamesItsStep) {
          answers.push_back(std::make_unique<FileContent>(FileError::OK, 1, 100, Bytes{}));
          return answers;
        },
-       "прочитанный обратно 0:config.txt отличается от записанного с байта 17",
-       ControllerState::config_unverified, true},
+       "прочитанный обратно 0:config.txt отличается от записанного с байта 17", Outcome::config_unverified,
+       true},
       {"firmware: first image delete", Kind::firmware,
        nth<FileDelete>(1, [] { return std::make_unique<FileDeleteResponse>(FileError::DENIED); }),
-       "контроллер отказал при удалении 0:A.enc: DENIED", ControllerState::unchanged, false},
+       "контроллер отказал при удалении 0:A.enc: DENIED", Outcome::unchanged, false},
       {"firmware: second image delete", Kind::firmware,
        nth<FileDelete>(2, [] { return std::make_unique<FileDeleteResponse>(FileError::DENIED); }),
-       "контроллер отказал при удалении 0:B.enc: DENIED", ControllerState::no_firmware_image, false},
+       "контроллер отказал при удалении 0:B.enc: DENIED", Outcome::no_firmware_image, false},
       {"firmware: create", Kind::firmware, open_fails(2, FileError::TOO_MANY_OPEN_FILES),
-       "контроллер отказал при создании 0:NEW.enc: TOO_MANY_OPEN_FILES", ControllerState::no_firmware_image,
-       false},
+       "контроллер отказал при создании 0:NEW.enc: TOO_MANY_OPEN_FILES", Outcome::no_firmware_image, false},
       {"firmware: close", Kind::firmware,
        nth<FileClose>(2, [] { return std::make_unique<FileCloseResponse>(FileError::DISK_ERR); }),
-       "контроллер отказал при закрытии 0:NEW.enc: DISK_ERR", ControllerState::no_firmware_image, true},
+       "контроллер отказал при закрытии 0:NEW.enc: DISK_ERR", Outcome::no_firmware_image, true},
   };
   for (const Case& c : cases) {
     Driver driver;
@@ -276,8 +293,8 @@ TEST(FileTransfer, EveryRefusalAbandonsTheTransferAndNamesItsStep) {
     driver.run(transfer);
     EXPECT_FALSE(driver.done) << c.name;
     ASSERT_TRUE(driver.failure) << c.name;
-    EXPECT_EQ(driver.failure->what, c.what) << c.name;
-    EXPECT_EQ(driver.failure->state, c.state) << c.name;
+    EXPECT_TRUE(said(*driver.failure).starts_with(c.what)) << c.name << ": " << said(*driver.failure);
+    EXPECT_EQ(driver.failure->outcome, c.outcome) << c.name;
     EXPECT_EQ(driver.sent.back().starts_with("FileClose"), c.closes) << c.name << ": " << driver.sent.back();
     EXPECT_TRUE(transfer.finished()) << c.name;
     EXPECT_FALSE(std::any_of(driver.sent.begin(), driver.sent.end(), [](const std::string& s) {
@@ -290,7 +307,7 @@ TEST(FileTransfer, AShortConfirmationMakesTheNextWriteStartWhereTheControllerSto
   for (const std::size_t kept : {std::size_t{1}, std::size_t{20}, std::size_t{44}}) {
     Driver driver;
     driver.accepts = [kept](std::size_t sent) { return std::min(sent, kept); };
-    FileTransfer transfer = FileTransfer::save(bytes_of(100), {false, true});
+    FileTransfer transfer = FileTransfer::save(bytes_of(100), options(false, true));
     driver.run(transfer);
     ASSERT_TRUE(driver.done) << kept;
     EXPECT_EQ(driver.file(CONFIG_NAME), text_of(bytes_of(100))) << kept;
@@ -311,15 +328,15 @@ TEST(FileTransfer, RepeatedEmptyConfirmationsMeanTheControllerRefusesData) {
       ++*count;
       return *count >= 2 && *count < 2 + empty ? 0 : sent;
     };
-    FileTransfer transfer = FileTransfer::save(bytes_of(100), {false, false});
+    FileTransfer transfer = FileTransfer::save(bytes_of(100), options(false, false));
     driver.run(transfer);
     if (empty < MAX_EMPTY_WRITES) {
       EXPECT_TRUE(driver.done);
       EXPECT_EQ(driver.file(CONFIG_NAME), text_of(bytes_of(100)));
     } else {
       ASSERT_TRUE(driver.failure);
-      EXPECT_EQ(driver.failure->what, REFUSES_DATA_TEXT);
-      EXPECT_EQ(driver.failure->state, ControllerState::config_incomplete);
+      EXPECT_EQ(driver.failure->problem, Problem::refuses_data);
+      EXPECT_EQ(driver.failure->outcome, Outcome::config_incomplete);
       EXPECT_EQ(driver.sent.back(), "FileClose(src=0, dst=0, handle=0x1)");
     }
   }
@@ -333,7 +350,7 @@ TEST(FileTransfer, AGapInTheContentAbandonsTheLoad) {
   FileTransfer transfer = FileTransfer::load();
   driver.run(transfer);
   ASSERT_TRUE(driver.failure);
-  EXPECT_EQ(driver.failure->what, LOST_PACKET_TEXT);
+  EXPECT_EQ(driver.failure->problem, Problem::lost_packet);
   EXPECT_EQ(driver.sent.back(), "FileClose(src=0, dst=0, handle=0x1)");
 }
 
@@ -342,14 +359,14 @@ TEST(FileTransfer, SilenceCancelAndALostControllerEndTheTransferWithWhatTheyLeav
     const char* name;
     int answered_writes;  // the controller falls silent after this many write confirmations
     std::function<TransferStep(FileTransfer&)> end;
-    std::string what;
+    Problem problem;
     bool closes;
   };
   const Case cases[] = {
-      {"time-out", 1, [](FileTransfer& t) { return t.on_timeout(); }, NO_ANSWER_TEXT, false},
-      {"cancel", 1, [](FileTransfer& t) { return t.cancel(); }, CANCELLED_TEXT, true},
+      {"time-out", 1, [](FileTransfer& t) { return t.on_timeout(); }, Problem::silent, false},
+      {"cancel", 1, [](FileTransfer& t) { return t.cancel(); }, Problem::cancelled, true},
       {"unplugged", 1, [](FileTransfer& t) { return t.on_lost("the controller was unplugged"); },
-       "the controller was unplugged", false},
+       Problem::gone, false},
   };
   for (const Case& c : cases) {
     Driver driver;
@@ -358,15 +375,15 @@ TEST(FileTransfer, SilenceCancelAndALostControllerEndTheTransferWithWhatTheyLeav
       if (request.is<FileWrite>() && ++*writes > c.answered_writes) driver.stop_answering = true;
       return Driver::Answers{};
     };
-    FileTransfer transfer = FileTransfer::save(bytes_of(200), {false, true});
+    FileTransfer transfer = FileTransfer::save(bytes_of(200), options(false, true));
     driver.run(transfer);
     ASSERT_FALSE(transfer.finished()) << c.name;
     const std::size_t before = driver.sent.size();
     driver.stop_answering = true;
     driver.feed(c.end(transfer));
     ASSERT_TRUE(driver.failure) << c.name;
-    EXPECT_EQ(driver.failure->what, c.what) << c.name;
-    EXPECT_EQ(driver.failure->state, ControllerState::config_incomplete) << c.name;
+    EXPECT_EQ(driver.failure->problem, c.problem) << c.name;
+    EXPECT_EQ(driver.failure->outcome, Outcome::config_incomplete) << c.name;
     EXPECT_EQ(driver.sent.size() > before, c.closes) << c.name;
     EXPECT_TRUE(transfer.finished()) << c.name;
     // Nothing more happens after the end.
@@ -379,7 +396,7 @@ TEST(FileTransfer, FirmwareReplacesOnlyTheImagesAndRestartsAfterTheClose) {
   Driver driver;
   for (const char* name : {"OLD.enc", "config.txt", "B.ENC", ".enc"})
     driver.disk.put(std::string("0:") + name, {1});
-  FileTransfer transfer = FileTransfer::firmware("0:NEW.enc", bytes_of(50), {false, false});
+  FileTransfer transfer = FileTransfer::firmware("0:NEW.enc", bytes_of(50), options(false, false));
   driver.run(transfer);
   ASSERT_TRUE(driver.done);
   EXPECT_EQ(driver.sent[0], "FileList(src=0, dst=0, folder=\"0:\")");

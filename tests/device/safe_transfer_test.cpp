@@ -174,9 +174,7 @@ TEST(SafeTransfer, ASaveKeepsAByteExactBackupAndIsReadBack) {
             QFileDevice::Permissions());
   ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
   EXPECT_EQ(backup.readAll(), qbytes(OLD_CONFIG));
-  ASSERT_EQ(rig.log.notes.size(), 2u);
-  EXPECT_EQ(rig.log.notes[0], "резервная копия конфигурации: " + backups[0].path.toStdString());
-  EXPECT_TRUE(rig.log.notes[1].starts_with("SAVE TO DEVICE: записано и проверено")) << rig.log.notes[1];
+  EXPECT_EQ(rig.log.backups, Texts{backups[0].path.toStdString()});
   const std::string written = content_of(200);
   EXPECT_EQ(*rig.controller().file(sim::CONFIG_FILE), Bytes(written.begin(), written.end()));
 }
@@ -187,8 +185,8 @@ TEST(SafeTransfer, AControllerWithoutConfigurationIsNotedAndSavedTo) {
   ASSERT_TRUE(rig.ended(Job::save));
   EXPECT_EQ(rig.log.saved, 1);
   EXPECT_TRUE(rig.backups().empty());
-  ASSERT_FALSE(rig.log.notes.empty());
-  EXPECT_EQ(rig.log.notes[0], "в контроллере нет файла конфигурации: резервной копии нет");
+  // Said as a backup without a path: there was nothing to keep.
+  EXPECT_EQ(rig.log.backups, Texts{""});
 }
 
 TEST(SafeTransfer, AReadBackThatDiffersIsAFailureThatPointsToTheBackup) {
@@ -229,7 +227,8 @@ TEST(SafeTransfer, ShortConfirmationsLoseNoByteAndEmptyOnesEndTheSave) {
     ASSERT_TRUE(rig.ended(Job::save));
     EXPECT_EQ(rig.log.saved, 0);
     ASSERT_EQ(rig.log.failures.size(), 1u);
-    EXPECT_TRUE(rig.log.failures[0].starts_with(std::string("SAVE TO DEVICE: ") + REFUSES_DATA_TEXT))
+    EXPECT_TRUE(
+        rig.log.failures[0].starts_with(std::string("SAVE TO DEVICE: ") + "контроллер не принимает данные"))
         << rig.log.failures[0];
   }
 }
@@ -253,7 +252,8 @@ TEST(SafeTransfer, ASecondTransferIsRefusedAndCancelClosesTheFile) {
   EXPECT_TRUE(rig.worker.transfer_running());
   ASSERT_EQ(rig.log.failures.size(), 3u);
   for (const std::string& failure : rig.log.failures)
-    EXPECT_TRUE(failure.ends_with("идёт другая передача; дождитесь её конца или отмените её")) << failure;
+    EXPECT_NE(failure.find(": идёт другая передача; дождитесь её конца или отмените её"), std::string::npos)
+        << failure;
   rig.worker.sendCommand(Json::array({5, "On", Json::object()}));
   ASSERT_EQ(rig.log.failures.size(), 4u);
   EXPECT_TRUE(rig.log.failures[3].starts_with("SEND COMMAND: идёт передача файла")) << rig.log.failures[3];
@@ -261,11 +261,11 @@ TEST(SafeTransfer, ASecondTransferIsRefusedAndCancelClosesTheFile) {
   const std::size_t before = rig.controller().requests().size();
   rig.worker.cancelTransfer();
   EXPECT_FALSE(rig.worker.transfer_running());
-  ASSERT_EQ(rig.log.abandon_reports.size(), 1u);
-  EXPECT_TRUE(
-      rig.log.abandon_reports[0].starts_with(std::string("SAVE TO DEVICE: ") + CANCELLED_TEXT +
-                                             "; файл конфигурации в контроллере неполный; резервная копия: "))
-      << rig.log.abandon_reports[0];
+  // The three refused transfers, then the cancelled one.
+  ASSERT_EQ(rig.log.abandon_reports.size(), 4u);
+  EXPECT_TRUE(rig.log.abandon_reports[3].starts_with(
+      "SAVE TO DEVICE: передача отменена; файл конфигурации в контроллере неполный; резервная копия: "))
+      << rig.log.abandon_reports[3];
   const auto requests = rig.controller().requests();
   ASSERT_EQ(requests.size(), before + 1);
   EXPECT_TRUE(requests.back().starts_with("FileClose")) << requests.back();

@@ -13,6 +13,7 @@
 
 #include "device/my_worker.h"
 #include "device/simulated_backend.h"
+#include "session/failure_words.h"
 #include "sim/controller.h"
 
 namespace velk::device::test {
@@ -28,6 +29,11 @@ inline QByteArray qbytes(const std::string& bytes) {
   return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
+// A failure as the journal shows it in Russian.
+inline std::string russian(const session::Failure& failure) {
+  return session::failure_text(failure, session::Language::russian);
+}
+
 // Everything the worker reported, as it arrived on whichever thread emitted it.
 struct SignalLog {
   std::mutex mutex;
@@ -40,10 +46,16 @@ struct SignalLog {
   int hidden = 0;
   int programmed = 0;
   std::vector<std::string> texts;
+  // Every failure in Russian, in the order reported: outside a transfer, a transfer's end, a guarded save
+  // stopped for changes.
   std::vector<std::string> failures;
+  std::vector<session::Failure> failure_data;
   int abandoned = 0;
   std::vector<std::string> abandon_reports;
-  std::vector<std::string> notes;
+  std::vector<session::Ticket> tickets;  // of every end of a transfer, in order
+  int stopped_for_changes = 0;
+  std::vector<std::string> backups;  // where each backup went; empty: none needed
+  int objects_sent = 0;
 
   // Waits until `done` holds, with a bound generous enough for a loaded machine.
   template <class Predicate>
@@ -80,25 +92,54 @@ class Rig {
     };
     QObject::connect(&worker, &MyWorker::device_is_ready, record([](SignalLog& l) { ++l.ready; }));
     QObject::connect(&worker, &MyWorker::config_is_ready,
-                     record([](SignalLog& l, const QByteArray& data) { l.configs.push_back(data); }));
-    QObject::connect(&worker, &MyWorker::config_is_saved, record([](SignalLog& l) { ++l.saved; }));
+                     record([](SignalLog& l, const QByteArray& data, session::Ticket ticket) {
+                       l.configs.push_back(data);
+                       l.tickets.push_back(ticket);
+                     }));
+    QObject::connect(&worker, &MyWorker::config_is_saved, record([](SignalLog& l, session::Ticket ticket) {
+      ++l.saved;
+      l.tickets.push_back(ticket);
+    }));
     QObject::connect(&worker, &MyWorker::init_progressbar,
                      record([](SignalLog& l, double v) { l.init.push_back(v); }));
     QObject::connect(&worker, &MyWorker::set_progressbar_value,
                      record([](SignalLog& l, double v) { l.progress.push_back(v); }));
     QObject::connect(&worker, &MyWorker::hide_progressbar, record([](SignalLog& l) { ++l.hidden; }));
     QObject::connect(&worker, &MyWorker::firmware_is_programmed,
-                     record([](SignalLog& l) { ++l.programmed; }));
+                     record([](SignalLog& l, session::Ticket ticket) {
+                       ++l.programmed;
+                       l.tickets.push_back(ticket);
+                     }));
     QObject::connect(&worker, &MyWorker::text_message_received,
                      record([](SignalLog& l, const QString& t) { l.texts.push_back(t.toStdString()); }));
-    QObject::connect(&worker, &MyWorker::failed,
-                     record([](SignalLog& l, const QString& t) { l.failures.push_back(t.toStdString()); }));
-    QObject::connect(&worker, &MyWorker::transfer_abandoned, record([](SignalLog& l, const QString& report) {
-      ++l.abandoned;
-      l.abandon_reports.push_back(report.toStdString());
+    QObject::connect(&worker, &MyWorker::failed, record([](SignalLog& l, const session::Failure& f) {
+      l.failures.push_back(russian(f));
+      l.failure_data.push_back(f);
     }));
-    QObject::connect(&worker, &MyWorker::transfer_note,
-                     record([](SignalLog& l, const QString& t) { l.notes.push_back(t.toStdString()); }));
+    QObject::connect(&worker, &MyWorker::transfer_abandoned,
+                     record([](SignalLog& l, const session::Failure& f, session::Ticket ticket) {
+                       ++l.abandoned;
+                       l.failures.push_back(russian(f));
+                       l.failure_data.push_back(f);
+                       l.abandon_reports.push_back(russian(f));
+                       l.tickets.push_back(ticket);
+                     }));
+    QObject::connect(
+        &worker, &MyWorker::controller_changed_since_read,
+        record([](SignalLog& l, const session::Failure& f, const QString&, session::Ticket ticket) {
+          ++l.stopped_for_changes;
+          l.failures.push_back(russian(f));
+          l.failure_data.push_back(f);
+          l.tickets.push_back(ticket);
+        }));
+    QObject::connect(&worker, &MyWorker::backup_taken,
+                     record([](SignalLog& l, const QString& path, session::Ticket) {
+                       l.backups.push_back(path.toStdString());
+                     }));
+    QObject::connect(&worker, &MyWorker::objects_sent, record([](SignalLog& l, session::Ticket ticket) {
+      ++l.objects_sent;
+      l.tickets.push_back(ticket);
+    }));
   }
 
   sim::Controller& controller(std::size_t index = 0) { return *backend.controllers().at(index); }

@@ -132,13 +132,13 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
   };
   const Case cases[] = {
       {"lost piece", [](sim::Faults& f) { f.drop = nth<protocol::FileContent>(2); },
-       load_failure(LOST_PACKET_TEXT)},
+       load_failure("При чтении из устройства пропал пакет данных")},
       {"corrupted piece",
        [](sim::Faults& f) {
          f.corrupt = nth<protocol::FileContent>(3);
          f.report_data = 13;
        },
-       load_failure(LOST_PACKET_TEXT)},
+       load_failure("При чтении из устройства пропал пакет данных")},
       {"silent in the middle of the content",
        [](sim::Faults& f) {
          auto seen = std::make_shared<int>(0);
@@ -146,7 +146,7 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
            return m.is<protocol::FileContent>() && ++*seen >= 3;
          };
        },
-       load_failure(NO_ANSWER_TEXT)},
+       load_failure("контроллер не отвечает, передача прервана")},
       {"refused read", [](sim::Faults& f) { f.refuse = nth<protocol::FileRead>(1); },
        load_failure("контроллер отказал при чтении 0:config.txt: DENIED")},
       {"refused close",
@@ -162,7 +162,7 @@ TEST(Transfer, AFailedLoadIsAbandonedAndTheNextOneWorks) {
     const std::string config = content_of(1000);
     TransferRig rig(config);
     // Only a silent controller needs the short wait; the others must not be cut off by a slow machine.
-    const bool silent = c.failure == load_failure(NO_ANSWER_TEXT);
+    const bool silent = c.failure == load_failure("контроллер не отвечает, передача прервана");
     rig.worker.set_transfer_timeout(silent ? SILENCE : std::chrono::minutes(1));
     sim::Faults faults;
     c.fault(faults);
@@ -201,15 +201,16 @@ TEST(Transfer, ASaveThatCannotFinishIsAbandoned) {
   };
   const Case cases[] = {
       {"unplugged", [](sim::Faults& f) { f.unplug_on = nth<protocol::FileWrite>(3); },
-       "the controller was unplugged"},
+       "связь с контроллером потеряна (the controller was unplugged)"},
       {"refused write", [](sim::Faults& f) { f.refuse = nth<protocol::FileWrite>(2); },
        "контроллер отказал при записи 0:config.txt: DENIED"},
-      {"silent controller", [](sim::Faults& f) { f.mute_on = nth<protocol::FileWrite>(2); }, NO_ANSWER_TEXT},
+      {"silent controller", [](sim::Faults& f) { f.mute_on = nth<protocol::FileWrite>(2); },
+       "контроллер не отвечает, передача прервана"},
   };
   for (const Case& c : cases) {
     TransferRig rig("old");
     // Only a silent controller needs the short wait; the others must not be cut off by a slow machine.
-    const bool silent = c.failure == NO_ANSWER_TEXT;
+    const bool silent = c.failure == "контроллер не отвечает, передача прервана";
     rig.worker.set_transfer_timeout(silent ? SILENCE : std::chrono::minutes(1));
     sim::Faults faults;
     c.fault(faults);

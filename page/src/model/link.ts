@@ -30,6 +30,10 @@ export class SavedMarker {
   loaded(doc: Doc): void { this.saved = doc; this.offered = null; }
   /** save_config handed this document out; it counts as saved once the utility says so. */
   offer(doc: Doc): void { this.offered = doc; }
-  confirm(): void { if (this.offered) this.saved = this.offered; }
+  /** The document that now counts as saved; null when none was handed out. */
+  confirm(): Doc | null {
+    if (this.offered) this.saved = this.offered;
+    return this.offered;
+  }
   unsaved(current: Doc, loaded: boolean): boolean { return loaded && current !== this.saved; }
 }

@@ -448,6 +448,28 @@ test('with the program answering an Apply, the objects count as applied only whe
   await page.close();
 });
 
+test('a document written and read back is the new baseline: nothing counts as changed or to apply', async () => {
+  const page = await freshPage();
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'name').fill('Записано');
+  assert.equal(await page.textContent('[data-testid=changed-count]'), 'Изменено: 1');
+  await page.evaluate(() => window.save_config());
+  // An edit made while the write runs is not part of what was written: it still counts.
+  await input(page, 'name').fill('Позже');
+  await page.evaluate(() => window.document_written());
+  assert.equal(await page.textContent('[data-testid=changed-count]'), 'Изменено: 1');
+  await page.click('[data-testid=changed-count]');
+  assert.match(await page.textContent('[data-testid=changes-view]'), /Позже/);
+  await openObject(page, 'guard_indicators', 13);
+  await input(page, 'name').fill('Записано');
+  assert.equal(await page.textContent('[data-testid=changed-count]'), 'Без изменений');
+  assert.equal(await page.evaluate(() => window.has_unsaved_changes()), true, 'an undo-able edit back is unsaved');
+  await page.click('[data-testid=apply]');
+  assert.equal(await page.locator('[data-testid=nothing-to-apply]').count(), 1);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('arrow keys move through the list', async () => {
   const page = await freshPage();
   const doc = JSON.parse(EXAMPLE);
@@ -537,9 +559,16 @@ test('the log shows the texts as they came, with the time, and clears', async ()
   const page = await freshPage();
   const text = 'SEND TEXT MESSAGE: "кавычки" \\ <b>не разметка</b>';
   await page.evaluate((t) => window.logMessage(t), text);
-  assert.equal(await page.textContent('.log-lines li.log-error .log-text'), 'Не удалось отправить сообщение контроллеру');
-  assert.equal(await page.textContent('.log-lines li.log-error .log-detail'), text, 'the technical text as it came, beside');
+  assert.equal(await page.textContent('.log-lines li.log-error .log-text'), text);
   assert.equal(await page.locator('.log-lines b').count(), 0);
+  // A failure comes worded in both languages: the page shows the one it speaks, never reading meaning
+  // out of the words.
+  const failure = ['SAVE TO DEVICE: передача отменена', 'SAVE TO DEVICE: the transfer was cancelled'];
+  await page.evaluate((f) => window.log_failure(f), failure);
+  assert.equal((await page.locator('.log-lines li.log-error .log-text').allTextContents()).at(-1), failure[0]);
+  await page.click('[data-testid=lang]');
+  await page.evaluate((f) => window.log_failure(f), failure);
+  assert.equal((await page.locator('.log-lines li.log-error .log-text').allTextContents()).at(-1), failure[1]);
   assert.match(await page.textContent('.log-lines li.log-error time'), /^\d\d:\d\d:\d\d$/);
   await page.click('[data-testid=log-clear]');
   assert.equal(await page.locator('.log-lines li.log-error').count(), 0);

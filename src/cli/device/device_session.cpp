@@ -7,6 +7,7 @@
 #include "core/protocol/controller_texts.h"
 #include "device/transport.h"
 #include "platform/console.h"
+#include "session/failure_words.h"
 
 namespace velk::cli {
 namespace {
@@ -50,14 +51,38 @@ DeviceSession::DeviceSession() {
     };
   };
   using device::MyWorker;
-  QObject::connect(worker_.get(), &MyWorker::config_is_ready,
-                   record([](Log& l, const QByteArray& data) { l.configs.push_back(data); }));
-  QObject::connect(worker_.get(), &MyWorker::config_is_saved, record([](Log& l) { ++l.saved; }));
-  QObject::connect(worker_.get(), &MyWorker::firmware_is_programmed, record([](Log& l) { ++l.programmed; }));
+  // velk speaks Russian where the controller's failures are concerned, as it always has.
+  const auto words = [](const session::Failure& failure) {
+    return session::failure_text(failure, session::Language::russian);
+  };
+  QObject::connect(
+      worker_.get(), &MyWorker::config_is_ready,
+      record([](Log& l, const QByteArray& data, session::Ticket) { l.configs.push_back(data); }));
+  QObject::connect(worker_.get(), &MyWorker::config_is_saved,
+                   record([](Log& l, session::Ticket) { ++l.saved; }));
+  QObject::connect(worker_.get(), &MyWorker::firmware_is_programmed,
+                   record([](Log& l, session::Ticket) { ++l.programmed; }));
   QObject::connect(worker_.get(), &MyWorker::text_message_received,
                    record([](Log& l, const QString& text) { l.texts.push_back(text.toStdString()); }));
-  QObject::connect(worker_.get(), &MyWorker::failed,
-                   record([](Log& l, const QString& text) { l.failures.push_back(text.toStdString()); }));
+  QObject::connect(worker_.get(), &MyWorker::failed, record([words](Log& l, const session::Failure& failure) {
+                     l.failures.push_back(words(failure));
+                   }));
+  QObject::connect(worker_.get(), &MyWorker::transfer_abandoned,
+                   record([words](Log& l, const session::Failure& failure, session::Ticket) {
+                     l.failures.push_back(words(failure));
+                   }));
+  QObject::connect(worker_.get(), &MyWorker::controller_changed_since_read,
+                   record([words](Log& l, const session::Failure& failure, const QString&, session::Ticket) {
+                     l.failures.push_back(words(failure));
+                   }));
+  // Where the backup went is worth a line: a technician who needs it back must find it.
+  QObject::connect(worker_.get(), &MyWorker::backup_taken, [](const QString& path, session::Ticket) {
+    if (path.isEmpty()) {
+      std::fprintf(stderr, "no backup: the controller has no configuration file\n");
+    } else {
+      std::fprintf(stderr, "backup: %s\n", qUtf8Printable(path));
+    }
+  });
   // The window waits for a controller that went away to come back; a command has nobody to wait for it.
   QObject::connect(worker_.get(), &MyWorker::device_lost, record([](Log& l, const QString& entry) {
                      l.failures.push_back("DEVICE LOST: " + entry.toStdString() + " is gone");
@@ -172,6 +197,11 @@ void DeviceSession::flash(const std::string& path) {
   worker_->programFirmware(QString::fromStdString(path));
   const auto done = [&] { return log_.programmed > 0 || !log_.failures.empty(); };
   if (!wait(done, device::TRANSFER_TIMEOUT * 1000)) throw DeviceCommandError("the controller did not answer");
+  // An installed controller restarts: that it leaves the bus afterwards is no failure.
+  {
+    const std::lock_guard lock(mutex_);
+    if (log_.programmed > 0 && log_.failures.empty()) return;
+  }
   if (failed()) {
     // The failure goes on a line of its own, not behind the progress.
     std::fprintf(stderr, "\n");

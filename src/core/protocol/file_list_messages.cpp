@@ -41,14 +41,23 @@ FileList FileList::fromBinary(ByteView payload) {
   return FileList(std::move(folder), position, count);
 }
 
+FileListItem FileListItem::closing(Number code, Addresses addresses) {
+  FileListItem item(true, {}, 0, {}, 0, addresses);
+  item.errcode = code;
+  return item;
+}
+
 std::string FileListItem::to_string() const {
-  if (finish) return text_form("FINISH");
+  if (finish) {
+    if (errcode == FileError::NO_FILE) return text_form("FINISH");
+    return text_form("FINISH, errcode=" + std::string(FileError::toString(errcode)));
+  }
   return text_form("\"" + filename + "\", size=" + std::to_string(size) + ", time=" + format_date_time(time) +
                    ", flags=" + FileAttribute::toString(flags));
 }
 
 Bytes FileListItem::payload() const {
-  if (finish) return {FileError::NO_FILE};
+  if (finish) return {static_cast<std::uint8_t>(errcode)};
   const FatDateTime packed = pack_fat_date_time(time);
   return PayloadWriter(NAME)
       .u8(FileError::OK, "errcode")
@@ -63,7 +72,9 @@ Bytes FileListItem::payload() const {
 
 FileListItem FileListItem::fromBinary(ByteView payload) {
   PayloadReader in(payload, NAME);
-  if (in.u8("errcode") != FileError::OK || payload.size() < ENTRY_HEAD_SIZE) return FileListItem(true);
+  const Number errcode = in.u8("errcode");
+  if (errcode != FileError::OK || payload.size() < ENTRY_HEAD_SIZE)
+    return closing(errcode == FileError::OK ? FileError::NO_FILE : errcode);
   const Number size = in.u32("size");
   const std::uint16_t date = in.u16("date");
   const std::uint16_t time = in.u16("time");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/protocol/fat_time.h"
+#include "core/protocol/file_codes.h"
 #include "core/protocol/message.h"
 
 namespace velk::protocol {
@@ -42,7 +43,13 @@ class FileListItem : public MessageKind<FileListItem> {
         time(modified),
         flags(attributes) {}
 
+  // The item that ends a list, with the code the controller ended it with: NO_FILE when the list is
+  // complete, another code when the folder could not be listed.
+  static FileListItem closing(Number code, Addresses addresses = {});
+
   bool finish;
+  // Of a closing item: why the list ended (its first byte).
+  Number errcode = FileError::NO_FILE;
   std::string filename;
   Number size;
   DateTime time;

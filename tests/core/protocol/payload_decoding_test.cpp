@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"FileListItemShortIsClosing", 0x4B, "00 D2 04 00 00 65 58 04 39",
                    "FileListItem(src=0, dst=0, FINISH)"},
         DecodeCase{"FileListItemErrorIsClosing", 0x4B, "04", "FileListItem(src=0, dst=0, FINISH)"},
+        // A folder that could not be listed ends its list with the reason, which must not pass for an
+        // empty folder.
+        DecodeCase{"FileListItemRefusedListing", 0x4B, "07",
+                   "FileListItem(src=0, dst=0, FINISH, errcode=DENIED)"},
         DecodeCase{"FileListItemMonthZero", 0x4B, "00 01 00 00 00 05 58 00 00 10 41 00",
                    "FileListItem(src=0, dst=0, \"A\", size=1, time=1980-01-01 00:00:00, flags=D)"},
         DecodeCase{"FileListItemThirtyFirstOfApril", 0x4B, "00 01 00 00 00 9F 58 00 00 00 41 00",
