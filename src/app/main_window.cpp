@@ -113,7 +113,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   js_handler_->set_write_guard([this] { return may_write_to_controller(); });
   // A change would land in a configuration that is being replaced; the worker refuses too.
   js_handler_->set_refusal([this](session::Step step) {
-    if (!session_.transferring()) return false;
+    if (!session().transferring()) return false;
     session::Failure busy;
     busy.step = step;
     busy.problem = session::Problem::busy;
@@ -200,7 +200,7 @@ bool MainWindow::passConfigInJS(const QString& content) {
                           QString::fromStdString(e.what()));
     return false;
   }
-  show_document(std::move(document));
+  load_into_page(std::move(document));
   return true;
 }
 

@@ -33,6 +33,8 @@ class MyWorker;
 class WorkerThread;
 }  // namespace velk::device
 
+#include "device/session_runner.h"
+
 namespace velk::app {
 
 class Dialogs;
@@ -52,7 +54,7 @@ std::string serial_of(const QString& entry);
 // the device controls are there and stay inert until a controller can be connected. What it does with a
 // controller is decided by its ControllerSession: the window turns clicks, the page's requests and the
 // worker's signals into the session's events and carries out the effects the session gives back.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public device::WorkflowView {
   Q_OBJECT
 
  public:
@@ -75,8 +77,8 @@ class MainWindow : public QMainWindow {
   QTimer& poll_timer() { return timer_; }
   device::HotplugWatcher& hotplug_watcher() const { return *hotplug_; }
   Link link() const { return link_; }
-  const DocumentSource& document_source() const { return session_.source(); }
-  const session::ControllerSession& controller_session() const { return session_; }
+  const DocumentSource& document_source() const { return session().source(); }
+  const session::ControllerSession& controller_session() const { return session(); }
   // The language the page speaks, which the window's own texts follow.
   session::Language language() const { return language_; }
 
@@ -126,7 +128,7 @@ class MainWindow : public QMainWindow {
   void restore_from_backup();
   void cancel_transfer();
   // Something is under way with the controller or waits for the technician's answer.
-  bool transfer_running() const { return !session_.idle(); }
+  bool transfer_running() const { return !session().idle(); }
   // A failure for the journal, in the page's language; `shown` also in an "Error" box.
   void report_failure(const session::Failure& failure, bool shown);
   void set_language(session::Language language);
@@ -143,6 +145,20 @@ class MainWindow : public QMainWindow {
   void apply_requested(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
   // The page was loaded (again): a page that loads anew has lost the document it showed.
   void on_page_loaded(bool ok);
+
+  // What the controller workflows show and ask, through the page and the dialogs.
+  void show_document(const Json& document, const session::DocumentSource& source) override;
+  void show_comparison(const Json& entries, session::Comparison kind) override;
+  bool ask(const session::effect::Ask& ask) override;
+  void answer_apply(bool sent) override;
+  void report(const session::Failure& failure, bool shown) override;
+  void note(const session::effect::Note& note) override;
+  void save_to_disk(const QByteArray& bytes, const std::string& serial) override;
+  void document_written() override;
+  void source_changed(const session::DocumentSource& source) override;
+  void config_unreadable(const std::string& reason) override;
+  void firmware_confirmed() override;
+  void session_changed() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -191,14 +207,11 @@ class MainWindow : public QMainWindow {
   // "Error" box has said.
   std::optional<std::string> config_text_or_said_why(const QString& path);
   std::string port_serial() const;  // of the selected controller; empty when none
-  void answer_apply(bool sent);
   // The page's document is now `document`: the page shows it and states are decoded against it.
-  void show_document(Json document);
-  void save_file_from_controller(const QByteArray& bytes);
-  // One event into the session, and its effects carried out; a question's answer goes back in.
+  void load_into_page(Json document);
+  const session::ControllerSession& session() const { return runner_->session(); }
+  // One event into the session, and its effects carried out.
   void run_session(const session::Event& event);
-  void perform(const session::Effect& effect);
-  bool answer(const session::effect::Ask& ask);
   void web_view_menu(const QPoint& where);
   QString words(const std::string& russian, const std::string& english) const;
 
@@ -234,7 +247,7 @@ class MainWindow : public QMainWindow {
   bool state_decoding_scheduled_ = false;
   Json state_ = Json::object();
   QTimer state_update_debounce_timer_;
-  session::ControllerSession session_;
+  std::unique_ptr<device::SessionRunner> runner_;
   session::Language language_ = session::Language::russian;
   int page_loads_ = 0;
 };

@@ -154,7 +154,7 @@ void MainWindow::on_ports_listed(const QStringList& ports) {
     // One listing without it is no proof it is gone (the host interface also lists nothing when it
     // fails), and during a transfer the transfer itself hears of an unplugged controller: a second
     // listing in a row, outside a transfer, disconnects it.
-    if (++missed_listings_ < 2 || session_.transferring()) return;
+    if (++missed_listings_ < 2 || session().transferring()) return;
     if (link_ != Link::disconnected) {
       qInfo("unplugged: %s", qUtf8Printable(wanted));
       set_link(Link::disconnected);

@@ -74,8 +74,8 @@ void MainWindow::connect_device_signals() {
 }
 
 void MainWindow::update_transfer_controls() {
-  const bool idle = session_.idle();
-  const bool transferring = session_.transferring();
+  const bool idle = session().idle();
+  const bool transferring = session().transferring();
   form_object<QPushButton>("loadFromUsb")->setEnabled(idle && device_ready_);
   form_object<QPushButton>("saveToUsb")->setEnabled(idle && device_ready_);
   form_object<QPushButton>("updatePorts")->setEnabled(idle);
@@ -88,7 +88,7 @@ void MainWindow::update_transfer_controls() {
 }
 
 void MainWindow::cancel_transfer() {
-  if (!session_.transferring()) return;
+  if (!session().transferring()) return;
   form_object<QPushButton>("cancelTransfer")->setEnabled(false);
   run_session(session::event::CancelRequested{});
 }
@@ -105,13 +105,13 @@ void MainWindow::set_port(const QString& port) {
 
 void MainWindow::updatePortsCombo() {
   // A refresh reconnects, which would cut a running transfer off.
-  if (!session_.idle()) return;
+  if (!session().idle()) return;
   // Controllers are listed on the watcher's thread only: the answer comes back as on_ports_refreshed.
   hotplug_->list_now();
 }
 
 void MainWindow::on_ports_refreshed(const QStringList& ports) {
-  if (!session_.idle()) return;
+  if (!session().idle()) return;
   all_velk_ports_ = ports;
   // Clearing a list that held entries selects nothing, and the first entry added is selected: each
   // change connects, so a refresh closes the open controller and connects the first one found.
@@ -139,7 +139,7 @@ void MainWindow::requestServicePassword() {
 void MainWindow::time() {
   // A controller that is gone is not asked every 10 seconds: it is reconnected when it comes back.
   // A transfer has the controller to itself.
-  if (port().isEmpty() || link_ == Link::none || link_ == Link::disconnected || session_.transferring())
+  if (port().isEmpty() || link_ == Link::none || link_ == Link::disconnected || session().transferring())
     return;
   thread_->put_job(&device::MyWorker::request_all_states, worker_.get());
 }
@@ -162,7 +162,7 @@ void MainWindow::saveConfig2Device(const Json& result) {
 }
 
 void MainWindow::onLoadFirmware() {
-  if (!session_.idle()) return;
+  if (!session().idle()) return;
   const QString path = dialogs_.open_firmware_name(this);
   if (path.isEmpty()) return;
   session::event::FirmwareRequested request;
@@ -187,7 +187,7 @@ void MainWindow::initProgressbar(double total) {
 }
 
 void MainWindow::restore_from_backup() {
-  if (!session_.idle()) return;
+  if (!session().idle()) return;
   const QString entry = port();
   const QString serial = QString::fromStdString(port_serial());
   if (entry.isEmpty() || !device_ready_) {

@@ -132,16 +132,16 @@ bool MainWindow::save_page_to_file() {
 }
 
 bool MainWindow::may_write_to_controller() {
-  if (session_.target_confirmed()) return true;
-  const DocumentSource& source = session_.source();
+  if (session().target_confirmed()) return true;
+  const DocumentSource& source = session().source();
   const bool file = source.kind == DocumentSource::Kind::file;
   const session::effect::Ask ask{
-      file ? session::Question::write_file : session::Question::write_other_controller, session_.target(),
+      file ? session::Question::write_file : session::Question::write_other_controller, session().target(),
       file ? source.path : source.serial};
   if (!dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION,
                            QString::fromStdString(session::question_text(ask, language_))))
     return false;
-  session_.confirm_target();
+  runner_->session().confirm_target();
   return true;
 }
 

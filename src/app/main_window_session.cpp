@@ -1,12 +1,12 @@
-// The window as the controller session's hands: the worker's signals become the session's events, and
-// the session's effects become jobs for the worker, calls into the page, questions and message boxes.
-// Nothing here decides what a read was for or whether a write may go; the session does.
+// What the controller workflows show and ask, as the window does it: the page shows documents,
+// comparisons and the journal; questions and failures come in message boxes in the page's language.
+// What happens when is the controller session's to say (device/session_runner).
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QProgressBar>
+#include <chrono>
 
 #include "app/config_file.h"
 #include "app/dialogs.h"
@@ -14,35 +14,12 @@
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/window_texts.h"
-#include "core/diff/entry_json.h"
-#include "core/text/json_reader.h"
 #include "core/text/json_writer.h"
 #include "device/my_worker.h"
-#include "device/worker_thread.h"
 #include "session/failure_words.h"
 #include "session/workflow_words.h"
 
 namespace velk::app {
-namespace {
-
-using namespace session::effect;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-std::string bytes_of(const QByteArray& bytes) {
-  return bytes.toStdString();
-}
-
-QByteArray qbytes(const std::string& bytes) {
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-}  // namespace
 
 QString MainWindow::words(const std::string& russian, const std::string& english) const {
   return QString::fromStdString(language_ == session::Language::english ? english : russian);
@@ -53,121 +30,35 @@ void MainWindow::set_language(session::Language language) {
 }
 
 void MainWindow::connect_session_events() {
-  using device::MyWorker;
-  auto* worker = worker_.get();
-  constexpr auto queued = Qt::QueuedConnection;
-  connect(
-      worker, &MyWorker::config_is_ready, this,
-      [this](const QByteArray& bytes, session::Ticket ticket) {
-        run_session(session::event::FileRead{ticket, bytes_of(bytes)});
-      },
-      queued);
-  connect(
-      worker, &MyWorker::config_is_saved, this,
-      [this](session::Ticket ticket) { run_session(session::event::Written{ticket}); }, queued);
-  connect(
-      worker, &MyWorker::firmware_is_programmed, this,
-      [this](session::Ticket ticket) { run_session(session::event::FirmwareInstalled{ticket}); }, queued);
-  connect(
-      worker, &MyWorker::transfer_abandoned, this,
-      [this](const session::Failure& failure, session::Ticket ticket) {
-        run_session(session::event::Failed{ticket, failure});
-      },
-      queued);
-  connect(
-      worker, &MyWorker::controller_changed_since_read, this,
-      [this](const session::Failure& failure, const QString& entries, session::Ticket ticket) {
-        // The journal says why the write stopped; the session asks what to do about it.
-        report_failure(failure, false);
-        run_session(session::event::ChangedSinceRead{ticket, text::read_json(entries.toStdString())});
-      },
-      queued);
-  connect(
-      worker, &MyWorker::backup_taken, this,
-      [this](const QString& path, session::Ticket ticket) {
-        run_session(session::event::BackupTaken{ticket, path.toStdString()});
-      },
-      queued);
-  connect(
-      worker, &MyWorker::objects_sent, this,
-      [this](session::Ticket ticket) { run_session(session::event::ObjectsSent{ticket}); }, queued);
+  runner_ = std::make_unique<device::SessionRunner>(*thread_, *worker_, *this);
   // Failures outside a workflow (a text that could not go, a page job refused) are the journal's only.
   connect(
-      worker, &MyWorker::failed, this,
-      [this](const session::Failure& failure) { report_failure(failure, false); }, queued);
+      worker_.get(), &device::MyWorker::failed, this,
+      [this](const session::Failure& failure) { report_failure(failure, false); }, Qt::QueuedConnection);
 }
 
 void MainWindow::run_session(const session::Event& event) {
-  for (const session::Effect& effect : session_.handle(event)) perform(effect);
+  runner_->run(event);
+}
+
+void MainWindow::session_changed() {
   update_transfer_controls();
 }
 
-void MainWindow::perform(const session::Effect& effect) {
-  auto* worker = worker_.get();
-  std::visit(
-      Overloaded{
-          [&](const Read& read) { thread_->put_job(&device::MyWorker::loadFromDevice, worker, read.ticket); },
-          [&](const Write& write) {
-            if (write.unless_changed_from) {
-              thread_->put_job(&device::MyWorker::saveToDeviceUnlessChanged, worker, qbytes(write.bytes),
-                               qbytes(*write.unless_changed_from), write.ticket, write.kind);
-            } else {
-              thread_->put_job(&device::MyWorker::saveToDevice, worker, qbytes(write.bytes), write.ticket,
-                               write.kind);
-            }
-          },
-          [&](const Install& install) {
-            thread_->put_job(&device::MyWorker::programFirmware, worker, QString::fromStdString(install.path),
-                             install.ticket);
-          },
-          [&](const SendObjects& send) {
-            thread_->put_job(&device::MyWorker::applyObjects, worker, send.objects.removed_ids,
-                             send.objects.changes, send.objects.counter, send.ticket);
-          },
-          [&](const SendCommands& send) {
-            for (const Json& command : send.commands)
-              thread_->put_job(&device::MyWorker::sendCommand, worker, command);
-          },
-          [&](const Restart&) { thread_->put_job(&device::MyWorker::sendRebootRequest, worker); },
-          [&](const Cancel&) { thread_->put_job(&device::MyWorker::cancelTransfer, worker); },
-          [&](const RequestStates&) { thread_->put_job(&device::MyWorker::request_all_states, worker); },
-          [&](const ShowDocument& show) {
-            // Saved, a configuration read from a controller is proposed under its serial number and the date.
-            save_name_ = QString::fromStdString(show.source.serial.empty() ? "config" : show.source.serial) +
-                         QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                         QStringLiteral(".txt");
-            show_document(show.document);
-            set_source(show.source);
-          },
-          [&](const ShowComparison& show) {
-            show_entries(QString::fromStdString(text::to_page_json(show.entries)),
-                         QString::fromStdString(session::comparison_title(show.kind, language_)));
-          },
-          [&](const Ask& ask) { run_session(session::event::Answered{answer(ask)}); },
-          [&](const AnswerApply& apply) { answer_apply(apply.sent); },
-          [&](const Report& report) { report_failure(report.failure, report.shown); },
-          [&](const Note& note) {
-            log_event(QString::fromStdString(session::note_text(note, session::Language::russian)),
-                      QString::fromStdString(session::note_text(note, session::Language::english)));
-          },
-          [&](const SaveToDisk& save) { save_file_from_controller(qbytes(save.bytes)); },
-          [&](const DocumentWritten&) { run_script(document_written_script()); },
-          [&](const SourceChanged& changed) { set_source(changed.source); },
-          [&](const ConfigUnreadable& unreadable) {
-            // The reason quotes the line, which may hold a password: only behind the box's details.
-            qInfo("configuration text not converted");
-            dialogs_.show_message(this, ERROR_CAPTION, CONFIG_UNREADABLE, QString(),
-                                  QString::fromStdString(unreadable.reason));
-          },
-          [&](const FirmwareConfirmed&) {
-            showMessage(CONFIRMATION_CAPTION, words("Устройство перепрошито. Перезагружается.",
-                                                    "The firmware is installed. The controller restarts."));
-          },
-      },
-      effect);
+void MainWindow::show_document(const Json& document, const session::DocumentSource& source) {
+  // Saved, a configuration read from a controller is proposed under its serial number and the date.
+  save_name_ = QString::fromStdString(source.serial.empty() ? "config" : source.serial) + QLatin1Char('_') +
+               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
+  load_into_page(document);
+  set_source(source);
 }
 
-bool MainWindow::answer(const session::effect::Ask& ask) {
+void MainWindow::show_comparison(const Json& entries, session::Comparison kind) {
+  show_entries(QString::fromStdString(text::to_page_json(entries)),
+               QString::fromStdString(session::comparison_title(kind, language_)));
+}
+
+bool MainWindow::ask(const session::effect::Ask& ask) {
   const QString question = QString::fromStdString(session::question_text(ask, language_));
   switch (ask.question) {
     case session::Question::overwrite_changed:
@@ -181,6 +72,10 @@ bool MainWindow::answer(const session::effect::Ask& ask) {
   }
 }
 
+void MainWindow::report(const session::Failure& failure, bool shown) {
+  report_failure(failure, shown);
+}
+
 void MainWindow::report_failure(const session::Failure& failure, bool shown) {
   const std::string russian = session::failure_text(failure, session::Language::russian);
   const std::string english = session::failure_text(failure, session::Language::english);
@@ -191,7 +86,31 @@ void MainWindow::report_failure(const session::Failure& failure, bool shown) {
   }
 }
 
-void MainWindow::show_document(Json document) {
+void MainWindow::note(const session::effect::Note& note) {
+  log_event(QString::fromStdString(session::note_text(note, session::Language::russian)),
+            QString::fromStdString(session::note_text(note, session::Language::english)));
+}
+
+void MainWindow::document_written() {
+  run_script(document_written_script());
+}
+
+void MainWindow::source_changed(const session::DocumentSource& source) {
+  set_source(source);
+}
+
+void MainWindow::config_unreadable(const std::string& reason) {
+  // The reason quotes the line, which may hold a password: only behind the box's details.
+  qInfo("configuration text not converted");
+  dialogs_.show_message(this, ERROR_CAPTION, CONFIG_UNREADABLE, QString(), QString::fromStdString(reason));
+}
+
+void MainWindow::firmware_confirmed() {
+  showMessage(CONFIRMATION_CAPTION, words("Устройство перепрошито. Перезагружается.",
+                                          "The firmware is installed. The controller restarts."));
+}
+
+void MainWindow::load_into_page(Json document) {
   run_script(load_config_script(document));
   config_ = std::move(document);
   // A poll brings one state line per object: they are looked up by id, not by a search each.
@@ -222,7 +141,7 @@ void MainWindow::set_source(const DocumentSource& source) {
   run_script(set_source_script(shown));
 }
 
-void MainWindow::save_file_from_controller(const QByteArray& bytes) {
+void MainWindow::save_to_disk(const QByteArray& bytes, const std::string&) {
   const QString path = dialogs_.save_file_name(this, save_name_);
   if (path.isEmpty() || !written_or_said_why(path, bytes)) return;
   const QString shown = QDir::toNativeSeparators(path);
