@@ -458,8 +458,14 @@ Effects ControllerSession::on(const event::Failed& e) {
   switch (state_) {
     case State::reading:
       if (purpose_ == ReadPurpose::check_before_apply) return end({Report{f}, AnswerApply{false}});
-      // Without it the next write cannot be compared with anything: it goes unguarded, as after a file.
-      if (purpose_ == ReadPurpose::rebase_after_apply) baseline_.reset();
+      if (purpose_ == ReadPurpose::rebase_after_apply) {
+        // The Apply stands; without the file as it is after it, the next write cannot be compared with
+        // anything and goes unguarded, as after a file.
+        baseline_.reset();
+        Failure unread = f;
+        unread.outcome = Outcome::objects_sent_unread;
+        return end({Report{unread}});
+      }
       return end({Report{f}});
     case State::writing: {
       Effects effects{Report{f}};

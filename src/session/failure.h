@@ -76,6 +76,7 @@ enum class Outcome {
   no_firmware_image,       // the old images are deleted, the new one is incomplete
   firmware_not_restarted,  // the image is written and closed, the restart could not be asked for
   objects_partly_sent,     // some of the lines went, the rest did not
+  objects_sent_unread,     // the objects went, but the file was not read after them
 };
 
 struct Failure {

@@ -160,6 +160,10 @@ std::string outcome(const Failure& f) {
     case Outcome::firmware_not_restarted:
       return "the firmware image is written completely, but the restart was not requested; if the "
              "controller did not restart by itself, restart it";
+    case Outcome::objects_sent_unread:
+      return "the objects went to the controller, but its file was not read after them: the next write is "
+             "not "
+             "compared with it";
     case Outcome::objects_partly_sent:
       return "only some of the lines went: the configuration on the controller is changed in part; read it "
              "from the controller and check it";

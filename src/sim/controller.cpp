@@ -182,7 +182,9 @@ void Controller::receive_report(ByteView report) {
       unplug_locked();
       return;
     }
-    if (!muted_) handle(*message);
+    if (faults_.lose_answer_on && faults_.lose_answer_on(*message)) muted_ = losing_ = true;
+    if (!muted_ || losing_) handle(*message);
+    losing_ = false;
     if (faults_.unplug_after && faults_.unplug_after(*message)) {
       flush();
       unplug_locked();
@@ -312,6 +314,7 @@ void Controller::reboot() {
 }
 
 void Controller::answer(const Message& message) {
+  if (losing_) return;
   if (faults_.drop && faults_.drop(message)) return;
   Bytes frame = message.to_binary(identity_.use_standard());
   if (faults_.corrupt && faults_.corrupt(message)) frame.back() ^= 0x5A;

@@ -90,6 +90,7 @@ class Controller {
   GoneHandler gone_;
   bool plugged_ = true;
   bool muted_ = false;
+  bool losing_ = false;  // the request being handled is carried out, its answer lost
   Faults faults_;
   FileSystem files_;
   std::optional<std::string> password_;

@@ -43,6 +43,7 @@ Faults faults_from_text(std::string_view text) {
   std::vector<MessageTest> unplug;
   std::vector<MessageTest> gone;
   std::vector<MessageTest> mute;
+  std::vector<MessageTest> lose;
   std::vector<std::pair<MessageTest, std::uint8_t>> errors;
   while (!text.empty()) {
     const std::size_t end = text.find(';');
@@ -61,7 +62,7 @@ Faults faults_from_text(std::string_view text) {
         const std::size_t wanted = action == "error" ? 4 : 3;
         int n = 0;
         if (fields.size() != wanted || !read_number(fields[2], n) || n < 1)
-          throw bad("expected error:KIND:N:CODE, unplug:KIND:N, gone:KIND:N or mute:KIND:N");
+          throw bad("expected error:KIND:N:CODE, unplug:KIND:N, gone:KIND:N, mute:KIND:N or lose:KIND:N");
         MessageTest test = nth_of(fields[1], n);
         if (action == "unplug") {
           unplug.push_back(test);
@@ -69,6 +70,8 @@ Faults faults_from_text(std::string_view text) {
           gone.push_back(test);
         } else if (action == "mute") {
           mute.push_back(test);
+        } else if (action == "lose") {
+          lose.push_back(test);
         } else if (action == "error") {
           int code = 1;
           while (code < 256 &&
@@ -96,6 +99,7 @@ Faults faults_from_text(std::string_view text) {
   faults.unplug_on = any(unplug);
   faults.unplug_after = any(gone);
   faults.mute_on = any(mute);
+  faults.lose_answer_on = any(lose);
   if (!errors.empty()) {
     faults.error_code = [errors](const protocol::Message& m) {
       std::uint8_t code = 0;

@@ -15,6 +15,7 @@ inline constexpr const char* FAULTS_VARIABLE = "VELK_SIMULATOR_FAULTS";
 //   unplug:KIND:N       the controller is pulled out when the request arrives
 //   gone:KIND:N         the controller answers it, then is pulled out
 //   mute:KIND:N         the controller answers it, then never again
+//   lose:KIND:N         the controller carries it out, but neither its answer nor any later one arrives
 //   short:BYTES         every write is kept and confirmed only up to BYTES bytes
 // Fails with std::runtime_error naming the entry that cannot be read.
 Faults faults_from_text(std::string_view text);

@@ -15,9 +15,12 @@ using MessageTest = std::function<bool(const protocol::Message&)>;
 // What can go wrong between a controller and the host, for tests to inject. Every test is asked about
 // one message and may keep its own count to pick, say, the second content message only.
 struct Faults {
-  MessageTest drop;          // response frames that are lost on the way
-  MessageTest corrupt;       // response frames that arrive with a broken checksum
-  MessageTest mute_on;       // a request after which the controller never answers again
+  MessageTest drop;     // response frames that are lost on the way
+  MessageTest corrupt;  // response frames that arrive with a broken checksum
+  MessageTest mute_on;  // a request after which the controller never answers again
+  // A request the controller carries out without its answer ever arriving, nor any later one: a cable
+  // pulled or a controller hung right after it acted.
+  MessageTest lose_answer_on;
   MessageTest unplug_on;     // a request at which the controller is pulled out (before answering it)
   MessageTest unplug_after;  // a request after whose answer the controller is pulled out
   MessageTest refuse;        // file requests answered with DENIED, as by a write-protected disk
