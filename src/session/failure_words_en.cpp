@@ -27,7 +27,7 @@ std::string request_words(const Failure& f) {
     case Request::close_write:
       return "to close " + f.file;
     case Request::list:
-      return "to list the files of " + f.file;
+      return "to list its files (" + f.file + ")";
     case Request::remove:
       return "to delete " + f.file;
     case Request::create:

@@ -27,7 +27,7 @@ std::string request_words(const Failure& f) {
     case Request::close_write:
       return "закрытии " + f.file;
     case Request::list:
-      return "получении списка файлов " + f.file;
+      return "получении списка файлов (" + f.file + ")";
     case Request::remove:
       return "удалении " + f.file;
     case Request::create:

@@ -344,6 +344,11 @@ TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {
        {"push", "--serial", "SIM001", push},
        "velk push: SAVE TO DEVICE: связь с контроллером потеряна (the controller was unplugged); ответа на "
        "удаление или создание файла нет: конфигурация в контроллере могла измениться; резервная копия: "},
+      // A folder that cannot be listed is no empty one: nothing is deleted.
+      {"error:FileList:1:DISK_ERR",
+       {"flash", "--serial", "SIM001", flash},
+       "velk flash: PROGRAM FIRMWARE: контроллер отказал при получении списка файлов (0:): DISK_ERR; прошивка в "
+       "контроллере не изменена\n"},
       // A configuration is no firmware image: nothing is deleted for it.
       {"",
        {"flash", "--serial", "SIM001", push},

@@ -61,6 +61,8 @@ struct Driver {
   std::optional<session::Failure> failure;
   std::optional<ChangedSinceRead> changed_since_read;
   bool stop_answering = false;
+  // From the first request this holds for on, the controller answers nothing.
+  std::function<bool(const Message&)> silent_from;
 
   void run(FileTransfer& transfer) {
     feed(transfer.start());
@@ -75,6 +77,7 @@ struct Driver {
     if (step.backup) backups.push_back(*step.backup);
     for (const auto& request : step.requests) {
       sent.push_back(request->to_string());
+      if (silent_from && silent_from(*request)) stop_answering = true;
       if (!stop_answering) answer(*request);
     }
     if (step.progress) progress.push_back(*step.progress);
@@ -269,6 +272,11 @@ TEST(FileTransfer, EveryRefusalAbandonsTheTransferAndNamesItsStep) {
        },
        "прочитанный обратно 0:config.txt отличается от записанного с байта 17", Outcome::config_unverified,
        true},
+      // A folder that cannot be listed is no empty one: nothing is deleted on a guess.
+      {"firmware: listing", Kind::firmware,
+       nth<FileList>(
+           1, [] { return std::make_unique<FileListItem>(FileListItem::closing(FileError::DISK_ERR)); }),
+       "контроллер отказал при получении списка файлов (0:): DISK_ERR", Outcome::unchanged, false},
       {"firmware: first image delete", Kind::firmware,
        nth<FileDelete>(1, [] { return std::make_unique<FileDeleteResponse>(FileError::DENIED); }),
        "контроллер отказал при удалении 0:A.enc: DENIED", Outcome::unchanged, false},
@@ -390,6 +398,107 @@ TEST(FileTransfer, SilenceCancelAndALostControllerEndTheTransferWithWhatTheyLeav
     const TransferStep later = transfer.on_message(FileWriteResponse(FileError::OK, 1, 45, 45));
     EXPECT_TRUE(later.requests.empty() && !later.done && !later.abandoned) << c.name;
   }
+}
+
+// A request that changes the controller's files went out and its answer never came: the controller may
+// have carried it out, and nobody may say it did not.
+TEST(FileTransfer, AChangeWithoutItsAnswerMayHaveChangedTheController) {
+  struct Case {
+    const char* name;
+    FileTransfer::Kind kind;
+    std::function<bool(const Message&)> silent_from;  // the controller answers nothing from this request on
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"save: the delete", FileTransfer::Kind::save, [](const Message& m) { return m.is<FileDelete>(); },
+       Outcome::may_have_changed},
+      {"save: the create", FileTransfer::Kind::save,
+       [](const Message& m) {
+         const auto* open = m.as<FileOpen>();
+         return open != nullptr && open->mode == FileMode::CREATE_ALWAYS;
+       },
+       Outcome::config_incomplete},
+      {"firmware: the image delete", FileTransfer::Kind::firmware,
+       [](const Message& m) { return m.is<FileDelete>(); }, Outcome::may_have_changed},
+      {"save: the read-back", FileTransfer::Kind::save,
+       // The backup read asks for the 30 bytes there were, the read-back for the 100 written.
+       [](const Message& m) {
+         const auto* read = m.as<FileRead>();
+         return read != nullptr && read->length == 100;
+       },
+       Outcome::config_not_verified},
+  };
+  for (const Case& c : cases) {
+    for (const bool cancel : {false, true}) {
+      Driver driver;
+      driver.disk.put(CONFIG_NAME, bytes_of(30));
+      driver.disk.put("0:OLD.enc", {1});
+      driver.silent_from = c.silent_from;
+      FileTransfer transfer = c.kind == FileTransfer::Kind::save
+                                  ? FileTransfer::save(bytes_of(100))
+                                  : FileTransfer::firmware("0:NEW.enc", bytes_of(100));
+      driver.run(transfer);
+      ASSERT_FALSE(transfer.finished()) << c.name;
+      driver.feed(cancel ? transfer.cancel() : transfer.on_timeout());
+      ASSERT_TRUE(driver.failure) << c.name;
+      EXPECT_EQ(driver.failure->outcome, c.outcome) << c.name << (cancel ? ", cancelled" : ", silent");
+    }
+  }
+}
+
+TEST(FileTransfer, AGuardedSaveStopsBeforeAnythingIsDeletedWhenTheControllersFileChanged) {
+  const auto text = [](const std::string& t) {
+    const std::string encoded = text::cp1251_encode(t);
+    return Bytes(encoded.begin(), encoded.end());
+  };
+  const Bytes as_read = text("#Z2=2,'Гараж',0,0,[],[],[],[],[],[],0\r\n#Z4097=*\r\n");
+  struct Case {
+    const char* name;
+    std::optional<Bytes> now;
+    std::optional<Problem> stopped;
+  };
+  const Case cases[] = {
+      {"unchanged", as_read, std::nullopt},
+      {"only the counter moved", text("#Z2=2,'Гараж',0,0,[],[],[],[],[],[],0\r\n#Z4098=*\r\n"), std::nullopt},
+      {"an object changed", text("#Z2=2,'Склад',0,0,[],[],[],[],[],[],0\r\n"), Problem::changed_since_read},
+      {"no file", std::nullopt, Problem::config_gone_since_read},
+      {"no configuration", text("#Z2=oops\r\n"), Problem::config_unreadable_since_read},
+  };
+  for (const Case& c : cases) {
+    Driver driver;
+    if (c.now) driver.disk.put(CONFIG_NAME, *c.now);
+    TransferOptions guarded;
+    guarded.unless_changed_from = as_read;
+    FileTransfer transfer = FileTransfer::save(bytes_of(100), guarded);
+    driver.run(transfer);
+    const bool deleted = std::any_of(driver.sent.begin(), driver.sent.end(),
+                                     [](const std::string& s) { return s.starts_with("FileDelete"); });
+    if (!c.stopped) {
+      EXPECT_TRUE(driver.done) << c.name;
+      EXPECT_TRUE(deleted) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(driver.changed_since_read) << c.name;
+    EXPECT_EQ(driver.changed_since_read->problem, *c.stopped) << c.name;
+    EXPECT_FALSE(deleted) << c.name;
+    EXPECT_FALSE(driver.done) << c.name;
+    EXPECT_TRUE(transfer.finished()) << c.name;
+  }
+}
+
+// The image is written and closed; the restart request is the last step. When it cannot go, the
+// installation ends saying so, and nothing waits for an answer a restart never gives.
+TEST(FileTransfer, ARestartThatCannotBeAskedForEndsTheInstallationWithTheImageComplete) {
+  Driver driver;
+  FileTransfer transfer = FileTransfer::firmware("0:NEW.enc", bytes_of(50), options(false, false));
+  driver.run(transfer);
+  ASSERT_TRUE(driver.done);
+  ASSERT_EQ(driver.sent.back(), "Reboot(src=0, dst=0)");
+  EXPECT_FALSE(transfer.on_timeout().abandoned);
+  const TransferStep lost = transfer.on_lost("the controller was unplugged");
+  ASSERT_TRUE(lost.abandoned);
+  EXPECT_EQ(lost.abandoned->outcome, Outcome::firmware_not_restarted);
+  EXPECT_TRUE(transfer.finished());
 }
 
 TEST(FileTransfer, FirmwareReplacesOnlyTheImagesAndRestartsAfterTheClose) {

@@ -55,10 +55,9 @@ TEST(FailureWords, EachFailureInBothLanguages) {
        "LOAD FROM DEVICE: the controller refused to open 0:config.txt: NO_FILE; the configuration on the "
        "controller is unchanged"},
       {refused(Step::install_firmware, Request::list, "0:", FileError::DISK_ERR, Outcome::unchanged),
-       "PROGRAM FIRMWARE: контроллер отказал при получении списка файлов 0:: DISK_ERR; прошивка в "
-       "контроллере "
-       "не изменена",
-       "PROGRAM FIRMWARE: the controller refused to list the files of 0:: DISK_ERR; the firmware on the "
+       "PROGRAM FIRMWARE: контроллер отказал при получении списка файлов (0:): DISK_ERR; прошивка в "
+       "контроллере не изменена",
+       "PROGRAM FIRMWARE: the controller refused to list its files (0:): DISK_ERR; the firmware on the "
        "controller is unchanged"},
       {of(Step::write_config, Problem::changed_since_read),
        "SAVE TO DEVICE: конфигурация в контроллере изменилась после чтения; ничего не записано",
