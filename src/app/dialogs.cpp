@@ -85,10 +85,16 @@ bool QtDialogs::ask_overwrite(QWidget* parent, const QString& caption, const QSt
 
 std::optional<int> QtDialogs::choose_item(QWidget* parent, const QString& title, const QString& label,
                                           const QStringList& items) {
-  bool accepted = false;
-  const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &accepted);
-  if (!accepted) return std::nullopt;
-  const auto index = items.indexOf(chosen);
+  // A list, not a drop-down: a technician choosing a backup compares them at a glance.
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setComboBoxItems(items);
+  dialog.setComboBoxEditable(false);
+  dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+  if (!items.isEmpty()) dialog.setTextValue(items.front());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const auto index = items.indexOf(dialog.textValue());
   if (index < 0) return std::nullopt;
   return static_cast<int>(index);
 }

@@ -1,0 +1,157 @@
+// Pictures of the window's own questions for a look by eye, in both languages: the restore list, the
+// empty-write question, the firmware question and the editor's menu. Not a check; run by hand:
+//   VELK_SCREENSHOTS=DIR build/dev/tests/velk_app_tests --gtest_also_run_disabled_tests
+//   --gtest_filter='*Screenshots*'
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+
+#include "app/config_file.h"
+#include "app/window_fixture.h"
+#include "core/text/cp1251.h"
+#include "device/backups.h"
+
+namespace velk::app::test {
+namespace {
+
+// The real dialogs, each pictured once it shows and then answered as the picture's name says.
+class PictureDialogs : public QtDialogs {
+ public:
+  explicit PictureDialogs(QString folder) : folder_(std::move(folder)) {}
+
+  // The pictures of the next dialogs, in order: a name and whether the dialog is answered yes.
+  std::deque<std::pair<QString, bool>> next;
+  QString language = QStringLiteral("ru");
+
+  bool ask_yes_no(QWidget* parent, const QString& caption, const QString& text,
+                  bool yes_by_default) override {
+    picture();
+    return QtDialogs::ask_yes_no(parent, caption, text, yes_by_default);
+  }
+  std::optional<int> choose_item(QWidget* parent, const QString& title, const QString& label,
+                                 const QStringList& items) override {
+    picture();
+    return QtDialogs::choose_item(parent, title, label, items);
+  }
+  void show_message(QWidget* parent, const QString& caption, const QString& text) override {
+    picture();
+    QtDialogs::show_message(parent, caption, text);
+  }
+  std::optional<QString> ask_text(QWidget*, const QString&, const QString&, const QString&, bool) override {
+    return QStringLiteral("any");
+  }
+  QString open_firmware_name(QWidget*) override { return firmware; }
+
+  QString firmware;
+
+ private:
+  void picture() {
+    if (next.empty()) {
+      QTimer::singleShot(300, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      });
+      return;
+    }
+    auto [name, yes] = next.front();
+    next.pop_front();
+    const QString path =
+        QDir(folder_).filePath(language + QStringLiteral("-") + name + QStringLiteral(".png"));
+    QTimer::singleShot(400, [path, yes = yes] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (w == nullptr) return;
+      w->grab().save(path);
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        for (QAbstractButton* button : box->buttons()) {
+          const QMessageBox::ButtonRole role = box->buttonRole(button);
+          if ((yes && (role == QMessageBox::YesRole || role == QMessageBox::AcceptRole)) ||
+              (!yes && (role == QMessageBox::NoRole || role == QMessageBox::RejectRole))) {
+            button->click();
+            return;
+          }
+        }
+      }
+      if (auto* dialog = qobject_cast<QDialog*>(w)) yes ? dialog->accept() : dialog->reject();
+    });
+  }
+
+  QString folder_;
+};
+
+TEST(Screenshots, DISABLED_TheWindowsQuestions) {
+  const QString folder = qEnvironmentVariable("VELK_SCREENSHOTS", QStringLiteral("window-screenshots"));
+  QDir().mkpath(folder);
+  QTemporaryDir data_home;
+  qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+  const std::string config =
+      "#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0\r\n#Z17=17,'Насос',1,0,0,0,0,0,0,0,0\r\n";
+  device::write_backup(QStringLiteral("A-1155"), QByteArray("\r\n#Z2=\r\n"), device::BackupReason::firmware);
+  const std::string older = "#Z2=2,'Гараж',0,0,[103],[],[],[],[],[],0\r\n";
+  device::write_backup(QStringLiteral("A-1155"), QByteArray::fromStdString(text::cp1251_encode(older)),
+                       device::BackupReason::restore);
+  for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+    PictureDialogs dialogs(folder);
+    dialogs.language = language;
+    dialogs.firmware = QDir(data_home.path()).filePath(QStringLiteral("fw_2_4.enc"));
+    write_file_atomically(dialogs.firmware, QByteArray(3000, 'f'));
+    std::vector<std::shared_ptr<sim::Controller>> controllers = {
+        simulated_controller(1155, "A-1155", text::cp1251_encode(config))};
+    device::SimulatedBackend backend(controllers);
+    MainWindow window(dialogs, test_resources(), &backend);
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(wait_until([&] { return window.link() == Link::logged_in; }));
+    ASSERT_TRUE(wait_until([&] {
+      return run_js_text(*window.web_widget().page(), QStringLiteral("String(!!window.handler)")) == "true";
+    }));
+    if (language == QLatin1String("en")) {
+      run_js(*window.web_widget().page(),
+             QStringLiteral("document.querySelector('[data-testid=lang]').click(); 0"));
+      ASSERT_TRUE(wait_until([&] { return window.language() == session::Language::english; }));
+    }
+    window.findChild<QPushButton*>(QStringLiteral("loadFromUsb"))->click();
+    ASSERT_TRUE(wait_until([&] { return window.config().has_value() && !window.transfer_running(); }));
+
+    // The restore list, then the question after the comparison (answered no).
+    dialogs.next = {{QStringLiteral("restore-list"), true}, {QStringLiteral("restore-question"), false}};
+    window.findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
+    ASSERT_TRUE(wait_until([&] { return dialogs.next.empty() && !window.transfer_running(); }));
+    pump_events(300);
+    window.grab().save(QDir(folder).filePath(language + QStringLiteral("-restore-comparison.png")));
+
+    // An empty document on its way to the controller.
+    run_js(*window.web_widget().page(), QStringLiteral("window.load_config({counters: {}})"));
+    dialogs.next = {{QStringLiteral("empty-write-question"), false}};
+    window.findChild<QPushButton*>(QStringLiteral("saveToUsb"))->click();
+    ASSERT_TRUE(wait_until([&] { return dialogs.next.empty(); }));
+    pump_events(600);
+
+    // A firmware image, and a file that is none.
+    dialogs.next = {{QStringLiteral("firmware-question"), false}};
+    window.findChild<QAction*>(QStringLiteral("loadFirmware"))->trigger();
+    pump_events(600);
+    dialogs.firmware = QDir(data_home.path()).filePath(QStringLiteral("config.txt"));
+    write_file_atomically(dialogs.firmware, QByteArray::fromStdString(text::cp1251_encode(config)));
+    dialogs.next = {{QStringLiteral("firmware-refused"), true}};
+    window.findChild<QAction*>(QStringLiteral("loadFirmware"))->trigger();
+    pump_events(600);
+
+    // The editor's menu over the page.
+    QTimer::singleShot(300, [&] {
+      if (QWidget* menu = QApplication::activePopupWidget()) {
+        menu->grab().save(QDir(folder).filePath(language + QStringLiteral("-editor-menu.png")));
+        menu->close();
+      }
+    });
+    emit window.web_widget().customContextMenuRequested(QPoint(200, 200));
+    pump_events(200);
+  }
+}
+
+}  // namespace
+}  // namespace velk::app::test
