@@ -1,19 +1,16 @@
 // Every failure in English: the words the journal, the message boxes and velk use.
 #include <string>
 
-#include "core/protocol/file_codes.h"
+#include "session/failure_kinds.h"
 #include "session/failure_words.h"
 
 namespace velk::session::words {
-namespace {
+namespace in_english {
 
-bool is_page_step(Step step) {
-  return step == Step::command || step == Step::change_objects || step == Step::remove_objects;
-}
-
-bool is_objects_step(Step step) {
-  return step == Step::change_objects || step == Step::remove_objects;
-}
+using kinds::code_name;
+using kinds::is_objects_step;
+using kinds::is_page_step;
+using kinds::since_read;
 
 // "to open 0:config.txt": the request as an infinitive, with its file.
 std::string request_words(const Failure& f) {
@@ -38,10 +35,6 @@ std::string request_words(const Failure& f) {
       break;
   }
   return "a request for " + f.file;
-}
-
-std::string code_name(const Failure& f) {
-  return f.code ? std::string(protocol::FileError::toString(*f.code)) : std::string("?");
 }
 
 std::string declined(Step step) {
@@ -118,11 +111,6 @@ std::string backup(const Failure& f) {
   return "no backup was taken";
 }
 
-bool since_read(Problem p) {
-  return p == Problem::changed_since_read || p == Problem::config_gone_since_read ||
-         p == Problem::config_unreadable_since_read;
-}
-
 std::string outcome(const Failure& f) {
   switch (f.outcome) {
     case Outcome::unchanged:
@@ -171,11 +159,11 @@ std::string outcome(const Failure& f) {
   return "";
 }
 
-}  // namespace
+}  // namespace in_english
 
 std::string english(const Failure& failure) {
-  std::string text = problem(failure);
-  const std::string left = outcome(failure);
+  std::string text = in_english::problem(failure);
+  const std::string left = in_english::outcome(failure);
   if (!left.empty()) text += "; " + left;
   return text;
 }

@@ -30,7 +30,7 @@
 #include "session/failure_words.h"
 #include "sim/controller.h"
 
-namespace velk::device {
+namespace velk::device::workflow_faults {
 namespace {
 
 using session::Outcome;
@@ -432,4 +432,4 @@ TEST_F(WorkflowFaults, AFailureAtAnyRequestEndsTheWorkflowHonestly) {
 }
 
 }  // namespace
-}  // namespace velk::device
+}  // namespace velk::device::workflow_faults
