@@ -49,7 +49,7 @@ QString folder_name(const QString& serial) {
   if (serial.isEmpty()) return NO_SERIAL_FOLDER;
   const QByteArray utf8 = serial.toUtf8();
   QString name;
-  for (qsizetype i = 0; i < utf8.size(); ++i) {
+  for (int i = 0; i < static_cast<int>(utf8.size()); ++i) {
     const char c = utf8[i];
     const bool dot_at_an_end = c == '.' && (i == 0 || i == utf8.size() - 1);
     if (kept_in_folder_name(c) && !dot_at_an_end) {
@@ -65,7 +65,7 @@ QString folder_name(const QString& serial) {
 std::optional<QString> serial_of_folder(const QString& name) {
   if (name == NO_SERIAL_FOLDER) return QString();
   QByteArray utf8;
-  for (qsizetype i = 0; i < name.size(); ++i) {
+  for (int i = 0; i < static_cast<int>(name.size()); ++i) {
     if (name[i] == QLatin1Char('%')) {
       if (i + 2 >= name.size()) return std::nullopt;
       bool hex = false;
