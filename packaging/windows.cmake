@@ -13,7 +13,7 @@ find_program(VELK_WINDEPLOYQT windeployqt HINTS "${VELK_QT_BIN}" REQUIRED)
 # CMAKE_INSTALL_PREFIX is read when the rule runs, so `cpack` deploys into its staging folder.
 install(CODE "
   execute_process(
-    COMMAND \"${VELK_WINDEPLOYQT}\" $<IF:$<CONFIG:Debug>,--debug,--release> --no-translations
+    COMMAND \"${VELK_WINDEPLOYQT}\" $<IF:$<CONFIG:Debug>,--debug,--release> --translations ru
             --no-compiler-runtime --verbose 1
             \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velk-utility.exe\"
     RESULT_VARIABLE velk_windeployqt_result)

@@ -23,26 +23,25 @@ declare global {
 export function connectHandler(): void {
   const transport = window.qt?.webChannelTransport;
   if (!transport || !window.QWebChannel) {
-    messages.add(t('jOutside'));
+    messages.add(() => t('jOutside'));
     return;
   }
   new window.QWebChannel(transport, (channel) => {
     window.handler = channel.objects.handler as Handler;
-    // The program's own texts (its questions, boxes and menus) follow the language the page speaks.
-    let told: boolean | null = null;
-    const tell = () => {
+    // The program's own texts (its questions, boxes and menus) follow the language the page speaks. The
+    // program chooses the language at start (window.set_language); the page tells it of every switch.
+    let told = ui.english;
+    ui.subscribe(() => {
       if (told === ui.english) return;
       told = ui.english;
       window.handler?.setLanguage?.(ui.english ? 'en' : 'ru');
-    };
-    tell();
-    ui.subscribe(tell);
+    });
   });
 }
 
 function handler(): Handler | null {
   if (window.handler) return window.handler;
-  messages.add(t('noHandler'), 'error');
+  messages.add(() => t('noHandler'), 'error');
   return null;
 }
 

@@ -11,13 +11,13 @@ import { objectsApplied } from './ui/apply';
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
   if (!isMap(value)) {
-    messages.add(t('jBadConfig'), 'error');
+    messages.add(() => t('jBadConfig'), 'error');
     return;
   }
   store.load(value as Doc);
   const count = TYPES.reduce((n, ty) => n + objectsOf(store.doc, ty.type).length, 0);
   const device = isMap(store.doc.device) ? [store.doc.device.name, store.doc.device.firmware].filter((x) => typeof x === 'string' && x).join(' ') : '';
-  messages.add(tf('jLoaded', count, device ? ` (${device})` : ''));
+  messages.add(() => tf('jLoaded', count, device ? ` (${device})` : ''));
   saved.loaded(store.doc);
   const first = TYPES.find((t) => objectsOf(store.doc, t.type).length > 0);
   if (ui.view.kind === 'type' && objectsOf(store.doc, ui.view.type).length > 0) {
@@ -36,10 +36,11 @@ export function saveConfig(): [Doc, unknown[]] | string {
     const issues = validate(store.doc, store.base, store.drafts.values());
     const text = saveErrorText(issues);
     if (text) {
-      messages.add(tf('jSaveStopped', issues.filter((i) => i.severity === 'error').length), 'error', text);
+      const errors = issues.filter((i) => i.severity === 'error').length;
+      messages.add(() => tf('jSaveStopped', errors), 'error', text);
       return text;
     }
-    messages.add(t('jSaveGiven'));
+    messages.add(() => t('jSaveGiven'));
     saved.offer(store.doc);
     return [store.doc, []];
   } catch (e) {
@@ -54,7 +55,8 @@ export function loadState(map: unknown): void {
 /** Something the program did (a file opened or saved, a controller read or written): ["Russian", "English"]. */
 export function logEvent(text: unknown): void {
   if (Array.isArray(text) && text.length === 2 && text.every((x) => typeof x === 'string')) {
-    messages.add(text[ui.english ? 1 : 0] as string);
+    const [russian, english] = text as [string, string];
+    messages.add(() => (ui.english ? english : russian));
   } else {
     messages.add(typeof text === 'string' ? text : JSON.stringify(text));
   }
@@ -68,7 +70,8 @@ export function logMessage(text: unknown): void {
 /** A failure from the program in both languages, ["Russian", "English"]: the page shows the one it speaks. */
 export function logFailure(text: unknown): void {
   if (Array.isArray(text) && text.length === 2 && text.every((x) => typeof x === 'string')) {
-    messages.add(text[ui.english ? 1 : 0] as string, 'error');
+    const [russian, english] = text as [string, string];
+    messages.add(() => (ui.english ? english : russian), 'error');
   } else {
     logMessage(text);
   }
@@ -82,6 +85,11 @@ export function setConnection(connection: unknown): void {
 /** Where the shown document came from: { kind: 'file', path } or { kind: 'controller', serial, time }. */
 export function setSource(source: unknown): void {
   if (isMap(source)) link.set({ source: source as unknown as Source });
+}
+
+/** The language the page speaks, "ru" or "en", as the program remembers it from the last run. */
+export function setLanguage(language: unknown): void {
+  if (language === 'en' || language === 'ru') ui.set({ english: language === 'en' });
 }
 
 /** Whether the document has edits that were neither saved nor written since it was loaded. */
@@ -108,6 +116,7 @@ declare global {
     load_state: typeof loadState;
     logMessage: typeof logMessage;
     log_failure: typeof logFailure;
+    set_language: typeof setLanguage;
     document_written: typeof documentWritten;
     log_event: typeof logEvent;
     set_connection: typeof setConnection;
@@ -124,6 +133,7 @@ export function installPageApi(): void {
   window.load_state = loadState;
   window.logMessage = logMessage;
   window.log_failure = logFailure;
+  window.set_language = setLanguage;
   window.document_written = documentWritten;
   window.log_event = logEvent;
   window.set_connection = setConnection;

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/window_words.h"
+
 namespace velk::app {
 
 QString QtDialogs::open_file_name(QWidget* parent) {
@@ -62,9 +64,9 @@ std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title
 
 SaveChoice QtDialogs::ask_save(QWidget* parent, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-  QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  QPushButton* save = box.addButton(say(Say::save_choice, language_), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(say(Say::discard_choice, language_), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(say(Say::cancel_choice, language_), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);
   box.exec();
@@ -75,8 +77,8 @@ SaveChoice QtDialogs::ask_save(QWidget* parent, const QString& caption, const QS
 
 bool QtDialogs::ask_overwrite(QWidget* parent, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
-  QPushButton* overwrite = box.addButton(QStringLiteral("Записать поверх"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  QPushButton* overwrite = box.addButton(say(Say::overwrite_choice, language_), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(say(Say::cancel_choice, language_), QMessageBox::RejectRole);
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
   box.exec();

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "session/language.h"
+
 class QWidget;
 
 namespace velk::app {
@@ -15,6 +17,9 @@ enum class SaveChoice { save, discard, cancel };
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
+
+  // The language of the dialogs' own buttons ("Сохранить", "Записать поверх"...).
+  virtual void set_language(session::Language) {}
 
   // The platform's open-file dialog without caption or filter; empty when cancelled.
   virtual QString open_file_name(QWidget* parent) = 0;
@@ -51,6 +56,7 @@ class Dialogs {
 // Both file dialogs start in the folder last chosen in either of them, for as long as the program runs.
 class QtDialogs : public Dialogs {
  public:
+  void set_language(session::Language language) override { language_ = language; }
   QString open_file_name(QWidget* parent) override;
   QString save_file_name(QWidget* parent, const QString& proposed_name) override;
   void show_message(QWidget* parent, const QString& caption, const QString& text) override;
@@ -68,6 +74,7 @@ class QtDialogs : public Dialogs {
 
  private:
   QString last_folder_;
+  session::Language language_ = session::Language::russian;
 };
 
 }  // namespace velk::app

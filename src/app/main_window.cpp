@@ -19,13 +19,16 @@
 #include "app/config_file.h"
 #include "app/dialogs.h"
 #include "app/form_loader.h"
+#include "app/form_words.h"
 #include "app/js_handler.h"
+#include "app/language_choice.h"
 #include "app/number_kinds.h"
 #include "app/page_call_queue.h"
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/web_page.h"
 #include "app/window_texts.h"
+#include "app/window_words.h"
 #include "core/parser/config_document.h"
 #include "core/protocol/controller_texts.h"
 #include "core/state/parse_state.h"
@@ -42,10 +45,6 @@ namespace {
 // How long one turn of the event loop may spend decoding state lines.
 constexpr qint64 STATE_DECODING_SLICE_MS = 4;
 
-const QString CLOSE_DURING_WRITE = QStringLiteral(
-    "Идёт запись в контроллер. Если закрыть программу сейчас, файл в контроллере останется неполным. "
-    "Всё равно закрыть?");
-
 }  // namespace
 
 template <class T>
@@ -58,7 +57,8 @@ T* MainWindow::form_object(const char* name) {
 MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend* backend, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), resources_(std::move(resources)) {
   load_form_into(*this, resource_path(resources_, QStringLiteral("main.ui")));
-  setWindowTitle(windowTitle() + QStringLiteral(" v1.0.3"));
+  form_words_ = std::make_unique<FormWords>(*this);
+  setWindowTitle(windowTitle() + PROGRAM_VERSION_SUFFIX);
   // The editor page lays out its header and its list beside a form down to this size.
   setMinimumSize(1024, 600);
 
@@ -134,6 +134,9 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   web_widget_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(web_widget_, &QWidget::customContextMenuRequested, this, &MainWindow::web_view_menu);
 
+  // The language chosen last: the window's texts now, the page's once it has loaded.
+  set_language(remembered_language());
+
   web_widget_->load(resources_.page_url);
 
   config_.reset();
@@ -143,14 +146,24 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   connect(&state_update_debounce_timer_, &QTimer::timeout, this, &MainWindow::send_state_to_ui);
 }
 
+void MainWindow::use_qt_words(bool russian) {
+  if (russian && !qt_words_loaded_) qt_words_loaded_ = load_qt_russian(qt_words_);
+  if (!qt_words_loaded_) return;
+  if (russian) {
+    QCoreApplication::installTranslator(&qt_words_);
+  } else {
+    QCoreApplication::removeTranslator(&qt_words_);
+  }
+}
+
 void MainWindow::web_view_menu(const QPoint& where) {
   QWebEnginePage* page = web_widget_->page();
   QMenu menu(this);
   const std::pair<QWebEnginePage::WebAction, QString> actions[] = {
-      {QWebEnginePage::Cut, words("Вырезать", "Cut")},
-      {QWebEnginePage::Copy, words("Копировать", "Copy")},
-      {QWebEnginePage::Paste, words("Вставить", "Paste")},
-      {QWebEnginePage::SelectAll, words("Выделить всё", "Select all")},
+      {QWebEnginePage::Cut, say(Say::menu_cut, language_)},
+      {QWebEnginePage::Copy, say(Say::menu_copy, language_)},
+      {QWebEnginePage::Paste, say(Say::menu_paste, language_)},
+      {QWebEnginePage::SelectAll, say(Say::menu_select_all, language_)},
   };
   for (const auto& [action, text] : actions) {
     QAction* item = menu.addAction(text);
@@ -196,7 +209,7 @@ bool MainWindow::passConfigInJS(const QString& content) {
     // The failure's text quotes the line, which may hold a password: it stays out of the log, and
     // goes only to the technician, behind the box's details.
     qInfo("configuration text not converted");
-    dialogs_.show_message(this, ERROR_CAPTION, CONFIG_UNREADABLE, QString(),
+    dialogs_.show_message(this, ERROR_CAPTION, say(Say::config_unreadable, language_), QString(),
                           QString::fromStdString(e.what()));
     return false;
   }
@@ -240,8 +253,8 @@ bool MainWindow::save_to_file(const Json& result) {
   save_name_ = QFileInfo(path).fileName();
   run_script(mark_saved_script());
   const QString shown = QDir::toNativeSeparators(path);
-  log_event(QStringLiteral("Сохранено в файл ") + shown, QStringLiteral("Saved to file ") + shown);
-  dialogs_.show_message(this, CONFIRMATION_CAPTION, QStringLiteral("Настройки сохранены"),
+  log_said(Say::saved_to_file, shown);
+  dialogs_.show_message(this, CONFIRMATION_CAPTION, say(Say::settings_saved, language_),
                         QDir::toNativeSeparators(path), QString());
   return true;
 }
@@ -251,9 +264,8 @@ bool MainWindow::written_or_said_why(const QString& path, const QByteArray& byte
     write_file_atomically(path, bytes);
     return true;
   } catch (const FileError& e) {
-    showMessage(
-        ERROR_CAPTION,
-        QStringLiteral("Не удалось записать файл %1: %2").arg(path, QString::fromStdString(e.what())));
+    showMessage(ERROR_CAPTION,
+                say(Say::cannot_write_file, language_).arg(path, QString::fromStdString(e.what())));
     return false;
   }
 }
@@ -268,12 +280,9 @@ std::optional<QByteArray> MainWindow::config_bytes_of(const Json& document) {
     return config_file_bytes(restored);
   } catch (const text::EncodingError& e) {
     showMessage(ERROR_CAPTION,
-                QStringLiteral("Настройки содержат знак, которого нет в кодировке Windows-1251: %1")
-                    .arg(QString::fromStdString(e.what())));
+                say(Say::not_in_windows_1251, language_).arg(QString::fromStdString(e.what())));
   } catch (const std::exception& e) {
-    showMessage(
-        ERROR_CAPTION,
-        QStringLiteral("Не могу преобразовать настройки в текст: %1").arg(QString::fromStdString(e.what())));
+    showMessage(ERROR_CAPTION, say(Say::cannot_convert, language_).arg(QString::fromStdString(e.what())));
   }
   return std::nullopt;
 }
@@ -345,7 +354,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   const device::TransferMode mode = worker_->transfer_mode();
   // Leaving in the middle of a write would leave the controller with half a file.
   if ((mode == device::SAVE_TO || mode == device::PROGRAM_FIRMWARE) &&
-      !dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION, CLOSE_DURING_WRITE)) {
+      !dialogs_.ask_yes_no(this, CONFIRMATION_CAPTION, say(Say::close_during_write, language_))) {
     event->ignore();
     return;
   }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
 #include <QVariant>
 #include <deque>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/resources.h"
+#include "app/window_words.h"
 #include "core/state/parse_state.h"
 #include "core/text/json.h"
 #include "session/controller_session.h"
@@ -38,6 +40,7 @@ class WorkerThread;
 namespace velk::app {
 
 class Dialogs;
+class FormWords;
 class JsHandler;
 class PageCallQueue;
 
@@ -131,6 +134,7 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   bool transfer_running() const { return !session().idle(); }
   // A failure for the journal, in the page's language; `shown` also in an "Error" box.
   void report_failure(const session::Failure& failure, bool shown);
+  // The language of the window's own texts, Qt's standard dialogs and the page; remembered between runs.
   void set_language(session::Language language);
 
   // Controllers that come and go: the watcher's listings, a connection made or lost, a login answered.
@@ -213,7 +217,10 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   // One event into the session, and its effects carried out.
   void run_session(const session::Event& event);
   void web_view_menu(const QPoint& where);
+  void use_qt_words(bool russian);
   QString words(const std::string& russian, const std::string& english) const;
+  // A journal line in both languages, `detail` in place of its "%1".
+  void log_said(Say what, const QString& detail);
 
   Dialogs& dialogs_;
   Resources resources_;
@@ -250,6 +257,11 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   std::unique_ptr<device::SessionRunner> runner_;
   session::Language language_ = session::Language::russian;
   int page_loads_ = 0;
+  std::unique_ptr<FormWords> form_words_;
+  // Qt's own words (the standard buttons, the file dialogs) in Russian; loaded once, installed while the
+  // window speaks Russian.
+  QTranslator qt_words_;
+  bool qt_words_loaded_ = false;
 };
 
 }  // namespace velk::app

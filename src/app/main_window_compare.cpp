@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/page_json.h"
 #include "app/window_texts.h"
+#include "app/window_words.h"
 #include "core/diff/diff.h"
 #include "core/diff/entry_json.h"
 #include "core/parser/config_document.h"
@@ -23,7 +24,7 @@ void MainWindow::compareRequested(const QVariant& pageDocument, bool withControl
     if (path.isEmpty()) return;
     const std::optional<std::string> text = config_text_or_said_why(path);
     if (!text) return;
-    show_comparison(*text, page_document, words("Сравнение с файлом ", "Comparison with the file ") + path);
+    show_comparison(*text, page_document, say(Say::comparison_with_file, language_) + path);
     return;
   }
   // Reading the controller's file is a transfer of its own: the page's document is not touched, and the
@@ -38,7 +39,7 @@ bool MainWindow::show_comparison(const std::string& other_text, const Json& page
     other = parser::config_dict_from_text(other_text).document;
   } catch (const std::exception&) {
     // The failure's text quotes the line, which may hold a password: it stays out of the log.
-    showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);
+    showMessage(ERROR_CAPTION, say(Say::config_unreadable, language_));
     return false;
   }
   const Json entries = diff::entries_to_json(diff::diff(other, page_document));

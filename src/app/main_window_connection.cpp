@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/page_call_queue.h"
 #include "app/script_calls.h"
+#include "app/window_words.h"
 #include "core/protocol/controller_texts.h"
 #include "device/hotplug_watcher.h"
 #include "device/my_worker.h"
@@ -178,8 +179,8 @@ void MainWindow::on_ports_listed(const QStringList& ports) {
 }
 
 void MainWindow::ask_login(bool denied) {
-  QString label = QStringLiteral("Контроллер: ") + port() + QLatin1Char('\n');
-  if (denied) label += QStringLiteral("Неверный пароль\n");
+  QString label = say(Say::login_controller, language_) + port() + QLatin1Char('\n');
+  if (denied) label += say(Say::login_denied, language_) + QLatin1Char('\n');
   label += QStringLiteral("Service password:");
   const std::optional<QString> password = dialogs_.ask_text(
       this, QStringLiteral("Login"), label, QStringLiteral(VELK_DEFAULT_SERVICE_PASSWORD), true);

@@ -15,6 +15,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/window_texts.h"
+#include "app/window_words.h"
 #include "core/parser/config_document.h"
 #include "device/backups.h"
 #include "device/hotplug_watcher.h"
@@ -36,19 +37,18 @@ bool holds_nothing(const Json& document) {
   return true;
 }
 
-QString backup_reason_words(device::BackupReason reason, bool english) {
+Say reason_of(device::BackupReason reason) {
   switch (reason) {
     case device::BackupReason::write:
-      return english ? QStringLiteral("before a write") : QStringLiteral("перед записью");
+      return Say::reason_write;
     case device::BackupReason::firmware:
-      return english ? QStringLiteral("before a firmware installation")
-                     : QStringLiteral("перед установкой прошивки");
+      return Say::reason_firmware;
     case device::BackupReason::restore:
-      return english ? QStringLiteral("before a restore") : QStringLiteral("перед восстановлением");
+      return Say::reason_restore;
     case device::BackupReason::unknown:
       break;
   }
-  return english ? QStringLiteral("reason unknown") : QStringLiteral("причина неизвестна");
+  return Say::reason_unknown;
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ void MainWindow::onLoadFirmware() {
   if (file.open(QIODevice::ReadOnly)) {
     request.size = static_cast<std::uint64_t>(file.size());
   } else {
-    request.unreadable = words("не прочитать ", "cannot read ").toStdString() + request.path + ": " +
+    request.unreadable = say(Say::cannot_read, language_).toStdString() + request.path + ": " +
                          file.errorString().toStdString();
   }
   run_session(request);
@@ -191,49 +191,40 @@ void MainWindow::restore_from_backup() {
   const QString entry = port();
   const QString serial = QString::fromStdString(port_serial());
   if (entry.isEmpty() || !device_ready_) {
-    showMessage(ERROR_CAPTION, words("Контроллер не подключён", "No controller is connected"));
+    showMessage(ERROR_CAPTION, say(Say::no_controller, language_));
     return;
   }
   // A controller without a serial number cannot be told from another: its backups could be anyone's.
   if (serial.isEmpty()) {
-    showMessage(ERROR_CAPTION, words("У контроллера нет серийного номера: его резервные копии не отличить от "
-                                     "копий других контроллеров",
-                                     "The controller has no serial number: its backups cannot be told from "
-                                     "other controllers'"));
+    showMessage(ERROR_CAPTION, say(Say::no_serial_number, language_));
     return;
   }
   const std::vector<device::Backup> backups = device::list_backups(serial);
   if (backups.empty()) {
-    showMessage(ERROR_CAPTION,
-                words("Резервных копий контроллера %1 нет", "Controller %1 has no backups").arg(serial));
+    showMessage(ERROR_CAPTION, say(Say::no_backups, language_).arg(serial));
     return;
   }
-  const bool english = language_ == session::Language::english;
   QStringList items;
   for (const device::Backup& backup : backups) {
     const QString when = backup.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString what = backup.reads_as_configuration
-                             ? words("объектов: %1", "objects: %1").arg(backup.object_count)
-                             : words("НЕ КОНФИГУРАЦИЯ", "NOT A CONFIGURATION");
+                             ? say(Say::backup_objects, language_).arg(backup.object_count)
+                             : say(Say::not_a_configuration, language_);
     items.append(QStringLiteral("%1 — %2 — %3 — %4 — %5 %6")
-                     .arg(when, backup_reason_words(backup.reason, english), backup.serial, what)
+                     .arg(when, say(reason_of(backup.reason), language_), backup.serial, what)
                      .arg(backup.size)
-                     .arg(words("байт", "bytes")));
+                     .arg(say(Say::bytes, language_)));
   }
   const std::optional<int> chosen = dialogs_.choose_item(
-      this, words("Восстановить из резервной копии", "Restore from a backup"),
-      words("Резервные копии контроллера %1, новые первыми. Перед записью будет показано, что изменится.",
-            "Backups of controller %1, newest first. What changes is shown before anything is written.")
-          .arg(serial),
-      items);
+      this, say(Say::restore_title, language_), say(Say::restore_label, language_).arg(serial), items);
   if (!chosen) return;
   const device::Backup& backup = backups[static_cast<std::size_t>(*chosen)];
   QByteArray bytes;
   try {
     bytes = read_whole_file(backup.path);
   } catch (const FileError& e) {
-    showMessage(ERROR_CAPTION, words("Не удалось прочитать файл %1: %2", "Cannot read the file %1: %2")
-                                   .arg(backup.path, QString::fromStdString(e.what())));
+    showMessage(ERROR_CAPTION,
+                say(Say::cannot_read_file, language_).arg(backup.path, QString::fromStdString(e.what())));
     return;
   }
   // After the restore the editor holds what the controller holds: its own edits would be replaced.

@@ -23,6 +23,7 @@
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/window_texts.h"
+#include "app/window_words.h"
 #include "core/parser/config_document.h"
 #include "session/workflow_words.h"
 
@@ -31,9 +32,6 @@ namespace {
 
 // How long the window waits for the page to answer a question before it takes "no answer".
 constexpr int PAGE_ANSWER_BOUND_MS = 3000;
-
-const QString UNSAVED_QUESTION =
-    QStringLiteral("В конфигурации есть несохранённые изменения. Сохранить их в файл?");
 
 QString first_local_file(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return {};
@@ -53,9 +51,8 @@ std::optional<std::string> MainWindow::config_text_or_said_why(const QString& pa
   try {
     return config_text_of_file(read_whole_file(path));
   } catch (const FileError& e) {
-    showMessage(
-        ERROR_CAPTION,
-        QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, QString::fromStdString(e.what())));
+    showMessage(ERROR_CAPTION,
+                say(Say::cannot_read_file, language_).arg(path, QString::fromStdString(e.what())));
     return std::nullopt;
   }
 }
@@ -68,7 +65,7 @@ void MainWindow::open_config_file(const QString& path) {
   // A blank file is an empty configuration; a text with lines but none of a configuration is none.
   if (!parser::reads_as_configuration(text) && text.find_first_not_of(" \t\r\n") != std::string::npos) {
     qInfo("not a configuration: %s", qUtf8Printable(path));
-    showMessage(ERROR_CAPTION, CONFIG_UNREADABLE);
+    showMessage(ERROR_CAPTION, say(Say::config_unreadable, language_));
     return;
   }
   if (!passConfigInJS(QString::fromStdString(text))) return;
@@ -78,7 +75,7 @@ void MainWindow::open_config_file(const QString& path) {
   source.path = QFileInfo(path).absoluteFilePath().toStdString();
   run_session(session::event::DocumentOpened{source});
   const QString shown = QDir::toNativeSeparators(path);
-  log_event(QStringLiteral("Открыт файл ") + shown, QStringLiteral("File opened: ") + shown);
+  log_said(Say::file_opened, shown);
 }
 
 QVariant MainWindow::page_result(const QString& script) {
@@ -113,7 +110,7 @@ bool MainWindow::page_has_unsaved_changes() {
 
 bool MainWindow::may_replace_document() {
   if (!page_has_unsaved_changes()) return true;
-  switch (dialogs_.ask_save(this, CONFIRMATION_CAPTION, UNSAVED_QUESTION)) {
+  switch (dialogs_.ask_save(this, CONFIRMATION_CAPTION, say(Say::unsaved_question, language_))) {
     case SaveChoice::save:
       return save_page_to_file();
     case SaveChoice::discard:

@@ -10,10 +10,13 @@
 
 #include "app/config_file.h"
 #include "app/dialogs.h"
+#include "app/form_words.h"
+#include "app/language_choice.h"
 #include "app/main_window.h"
 #include "app/page_json.h"
 #include "app/script_calls.h"
 #include "app/window_texts.h"
+#include "app/window_words.h"
 #include "core/text/json_writer.h"
 #include "device/my_worker.h"
 #include "session/failure_words.h"
@@ -25,8 +28,20 @@ QString MainWindow::words(const std::string& russian, const std::string& english
   return QString::fromStdString(language_ == session::Language::english ? english : russian);
 }
 
+void MainWindow::log_said(Say what, const QString& detail) {
+  log_event(say(what, Language::russian).arg(detail), say(what, Language::english).arg(detail));
+}
+
 void MainWindow::set_language(session::Language language) {
+  const bool changed = language != language_;
   language_ = language;
+  dialogs_.set_language(language);
+  form_words_->apply(language);
+  setWindowTitle(form_words_->title(language) + PROGRAM_VERSION_SUFFIX);
+  use_qt_words(language == Language::russian);
+  if (changed) remember_language(language);
+  // The page follows; it tells the window when the technician switches there.
+  run_script(set_language_script(language == Language::english ? "en" : "ru"));
 }
 
 void MainWindow::connect_session_events() {
@@ -102,12 +117,12 @@ void MainWindow::source_changed(const session::DocumentSource& source) {
 void MainWindow::config_unreadable(const std::string& reason) {
   // The reason quotes the line, which may hold a password: only behind the box's details.
   qInfo("configuration text not converted");
-  dialogs_.show_message(this, ERROR_CAPTION, CONFIG_UNREADABLE, QString(), QString::fromStdString(reason));
+  dialogs_.show_message(this, ERROR_CAPTION, say(Say::config_unreadable, language_), QString(),
+                        QString::fromStdString(reason));
 }
 
 void MainWindow::firmware_confirmed() {
-  showMessage(CONFIRMATION_CAPTION, words("Устройство перепрошито. Перезагружается.",
-                                          "The firmware is installed. The controller restarts."));
+  showMessage(CONFIRMATION_CAPTION, say(Say::firmware_installed, language_));
 }
 
 void MainWindow::load_into_page(Json document) {
@@ -145,9 +160,8 @@ void MainWindow::save_to_disk(const QByteArray& bytes, const std::string&) {
   const QString path = dialogs_.save_file_name(this, save_name_);
   if (path.isEmpty() || !written_or_said_why(path, bytes)) return;
   const QString shown = QDir::toNativeSeparators(path);
-  log_event(QStringLiteral("Конфигурация контроллера сохранена в файл ") + shown,
-            QStringLiteral("Controller configuration saved to file ") + shown);
-  showMessage(CONFIRMATION_CAPTION, words("Настройки сохранены в файл ", "Settings saved to file ") + path);
+  log_said(Say::controller_file_saved, shown);
+  showMessage(CONFIRMATION_CAPTION, say(Say::settings_saved_to_file, language_) + path);
 }
 
 void MainWindow::apply_requested(const QVariant& removedIds, const QVariant& changes,

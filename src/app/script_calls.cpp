@@ -50,6 +50,10 @@ QString log_failure_script(std::string_view russian, std::string_view english) {
               "[" + text::page_string_literal(russian) + ", " + text::page_string_literal(english) + "]");
 }
 
+QString set_language_script(const char* language) {
+  return call("(window.set_language || Object)", text::page_string_literal(language));
+}
+
 QString mark_saved_script() {
   return QStringLiteral("(window.mark_saved || Object)()");
 }

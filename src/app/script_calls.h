@@ -16,6 +16,8 @@ QString log_message_script(std::string_view text);
 QString set_connection_script(const Json& connection);
 QString set_source_script(const Json& source);
 QString mark_saved_script();
+// The language the page speaks: "ru" or "en".
+QString set_language_script(const char* language);
 // The page's document was written to the controller and read back: it is saved, and what its changes
 // are counted from.
 QString document_written_script();

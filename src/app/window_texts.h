@@ -4,10 +4,11 @@
 
 namespace velk::app {
 
-// The captions of the window's message boxes; the page and the tests rely on these exact texts.
+// The captions of the window's message boxes, the same in every language: the page and the tests rely on
+// these exact texts.
 inline const QString ERROR_CAPTION = QStringLiteral("Error");
 inline const QString CONFIRMATION_CAPTION = QStringLiteral("Confirmation");
-inline const QString CONFIG_UNREADABLE =
-    QStringLiteral("Не могу прочитать конфигурационный файл. Возможно он устарел.");
+// Behind the form's window title in every language.
+inline const QString PROGRAM_VERSION_SUFFIX = QStringLiteral(" v1.0.3");
 
 }  // namespace velk::app

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
   set_default("QT_QUICK_BACKEND", "software");
 #endif
+  // The window remembers the technician's language in the user's settings: the tests keep theirs apart.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

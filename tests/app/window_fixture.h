@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/fake_dialogs.h"
+#include "app/language_choice.h"
 #include "app/gui_helpers.h"
 #include "app/main_window.h"
 #include "app/resources.h"
@@ -39,6 +40,8 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(files.isValid());
+    // Every window starts in Russian unless a test says otherwise.
+    if (!keep_language()) remember_language(session::Language::russian);
     controllers = make_controllers();
     backend = make_backend();
     window = std::make_unique<MainWindow>(dialogs, test_resources(), backend.get());
@@ -63,6 +66,8 @@ class WindowTest : public ::testing::Test {
   }
   // Runs right after the window is built, while its page is still loading.
   virtual void before_page_loads() {}
+  // Whether the window starts in the language the last one left.
+  virtual bool keep_language() { return false; }
 
   // The texts that reached the first controller, without the state requests of the connection and
   // the poll.

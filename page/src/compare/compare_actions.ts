@@ -17,7 +17,7 @@ interface CompareHandler {
 function compareHandler(): CompareHandler | null {
   const handler = window.handler as unknown as CompareHandler | undefined;
   if (handler) return handler;
-  messages.add(t('noHandler'), 'error');
+  messages.add(() => t('noHandler'), 'error');
   return null;
 }
 
@@ -45,7 +45,7 @@ export function openSettings(): void {
 export function showComparison(entries: unknown, title: unknown): void {
   const list = typeof entries === 'string' ? JSON.parse(entries) : entries;
   if (!Array.isArray(list)) {
-    messages.add(t('badComparison'), 'error');
+    messages.add(() => t('badComparison'), 'error');
     return;
   }
   const body = h('div', { class: 'compare-view', 'data-testid': 'compare-view' },

@@ -20,10 +20,12 @@ function startArgs(cmd: CommandSchema): JsonMap {
 }
 
 export function send(cmd: CommandSchema, id: number, args: JsonMap): void {
-  const line = commandLine(cmd, id, args, store.doc);
+  // Said again in whichever language the page speaks when the journal is looked at.
+  const doc = store.doc;
+  const line = () => commandLine(cmd, id, args, doc);
   const go = () => {
-    if (sendCommand(id, cmd.name, args)) messages.add(tf('jSent', line));
-    else messages.add(tf('jNotSent', line), 'error');
+    if (sendCommand(id, cmd.name, args)) messages.add(() => tf('jSent', line()));
+    else messages.add(() => tf('jNotSent', line()), 'error');
   };
   const question = confirmQuestion(cmd, id, args, store.doc);
   if (!question) {
@@ -33,7 +35,7 @@ export function send(cmd: CommandSchema, id: number, args: JsonMap): void {
   ui.set({
     modal: {
       title: label(cmd), children: <p data-testid="confirm-text">{question}</p>, confirmLabel: t('send'), danger: true, onConfirm: go,
-      onCancel: () => messages.add(tf('jCancelled', line)),
+      onCancel: () => messages.add(() => tf('jCancelled', line())),
     },
   });
 }

@@ -36,7 +36,7 @@ export function LogPanel() {
         <ol class="log-lines" ref={list}>
           {messages.entries.map((e, i) => (
             <li key={i} class={`log-${e.level}`}>
-              <time>{timeOf(e.time)}</time><span class="log-text">{e.text}</span>
+              <time>{timeOf(e.time)}</time><span class="log-text">{e.say()}</span>
               {e.detail !== undefined && <span class="log-detail">{e.detail}</span>}
             </li>
           ))}

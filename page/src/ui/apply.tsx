@@ -52,7 +52,7 @@ export function applyToController(): void {
       ),
       onConfirm: () => {
         if (awaiting) {
-          messages.add(t('jApplyPending'), 'error');
+          messages.add(() => t('jApplyPending'), 'error');
           return;
         }
         const sentDoc = store.doc;
@@ -61,10 +61,10 @@ export function applyToController(): void {
         const answered = (sent: boolean) => {
           awaiting = null;
           if (!sent) {
-            messages.add(t('jApplyNotSent'), 'error');
+            messages.add(() => t('jApplyNotSent'), 'error');
             return;
           }
-          messages.add(tf('jApplied', changes.changed.length, changes.removed.length, counter.value));
+          messages.add(() => tf('jApplied', changes.changed.length, changes.removed.length, counter.value));
           const withCounter = (doc: typeof sentDoc) => {
             const counters = doc.counters && typeof doc.counters === 'object' ? doc.counters : {};
             return setIn({ ...doc, counters }, ['counters', counter.author], counter.value);
@@ -75,7 +75,7 @@ export function applyToController(): void {
         awaiting = answered;
         if (!applyObjects(changes.removed.map((r) => r.id), changes.changed, counter.packed, answered)) {
           awaiting = null;
-          messages.add(t('jApplyFailed'), 'error');
+          messages.add(() => t('jApplyFailed'), 'error');
         }
       },
     },

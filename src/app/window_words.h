@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include "session/language.h"
+
+// Everything the window itself says, in the language the technician chose: message boxes, questions,
+// journal lines, the restore list, the editor's menu. Each language has its own file
+// (window_words_ru.cpp, window_words_en.cpp); "%1", "%2" stand for what the call site fills in. The
+// workflows' failures, questions and journal lines are the session's (session/*_words_*.cpp).
+namespace velk::app {
+
+using session::Language;
+
+enum class Say {
+  config_unreadable,       // the Part's text for a configuration text that does not convert
+  settings_saved,          // a file written
+  saved_to_file,           // journal: %1 the path
+  file_opened,             // journal: %1 the path
+  controller_file_saved,   // journal: %1 the path
+  settings_saved_to_file,  // box: followed by the path
+  cannot_read_file,        // %1 path, %2 why
+  cannot_write_file,       // %1 path, %2 why
+  not_in_windows_1251,     // %1 the character
+  cannot_convert,          // %1 why
+  unsaved_question,        // before the page's document is replaced or left
+  save_choice,             // the three buttons of that question: "save"
+  discard_choice,          // "don't save"
+  cancel_choice,           // "cancel"
+  overwrite_choice,        // "write over"
+  close_during_write,      // closing while a write runs
+  firmware_installed,      // the Part's box after an installation
+  comparison_with_file,    // followed by the path
+  no_controller,
+  no_serial_number,
+  no_backups,  // %1 serial
+  restore_title,
+  restore_label,   // %1 serial
+  backup_objects,  // %1 count
+  not_a_configuration,
+  bytes,
+  reason_write,
+  reason_firmware,
+  reason_restore,
+  reason_unknown,
+  cannot_read,       // followed by the path
+  login_controller,  // the login dialog's first line: followed by the port entry
+  login_denied,
+  menu_cut,
+  menu_copy,
+  menu_paste,
+  menu_select_all,
+};
+
+QString say(Say what, Language language);
+
+namespace window_words {
+QString russian(Say what);
+QString english(Say what);
+}  // namespace window_words
+
+}  // namespace velk::app

@@ -1,0 +1,92 @@
+// What the window says in English.
+#include "app/window_words.h"
+
+namespace velk::app::window_words {
+
+QString english(Say what) {
+  switch (what) {
+    case Say::config_unreadable:
+      return QStringLiteral("Cannot read the configuration file. It may be out of date.");
+    case Say::settings_saved:
+      return QStringLiteral("Settings saved");
+    case Say::saved_to_file:
+      return QStringLiteral("Saved to file %1");
+    case Say::file_opened:
+      return QStringLiteral("File opened: %1");
+    case Say::controller_file_saved:
+      return QStringLiteral("Controller configuration saved to file %1");
+    case Say::settings_saved_to_file:
+      return QStringLiteral("Settings saved to file ");
+    case Say::cannot_read_file:
+      return QStringLiteral("Cannot read the file %1: %2");
+    case Say::cannot_write_file:
+      return QStringLiteral("Cannot write the file %1: %2");
+    case Say::not_in_windows_1251:
+      return QStringLiteral("The settings hold a character that Windows-1251 lacks: %1");
+    case Say::cannot_convert:
+      return QStringLiteral("Cannot turn the settings into text: %1");
+    case Say::unsaved_question:
+      return QStringLiteral("The configuration has unsaved changes. Save them to a file?");
+    case Say::save_choice:
+      return QStringLiteral("Save");
+    case Say::discard_choice:
+      return QStringLiteral("Don't save");
+    case Say::cancel_choice:
+      return QStringLiteral("Cancel");
+    case Say::overwrite_choice:
+      return QStringLiteral("Write over");
+    case Say::close_during_write:
+      return QStringLiteral(
+          "A write to the controller is running. If the program closes now, the file on the "
+          "controller stays incomplete. Close anyway?");
+    case Say::firmware_installed:
+      return QStringLiteral("The firmware is installed. The controller restarts.");
+    case Say::comparison_with_file:
+      return QStringLiteral("Comparison with the file ");
+    case Say::no_controller:
+      return QStringLiteral("No controller is connected");
+    case Say::no_serial_number:
+      return QStringLiteral(
+          "The controller has no serial number: its backups cannot be told from other "
+          "controllers'");
+    case Say::no_backups:
+      return QStringLiteral("Controller %1 has no backups");
+    case Say::restore_title:
+      return QStringLiteral("Restore from a backup");
+    case Say::restore_label:
+      return QStringLiteral(
+          "Backups of controller %1, newest first. What changes is shown before anything is "
+          "written.");
+    case Say::backup_objects:
+      return QStringLiteral("objects: %1");
+    case Say::not_a_configuration:
+      return QStringLiteral("NOT A CONFIGURATION");
+    case Say::bytes:
+      return QStringLiteral("bytes");
+    case Say::reason_write:
+      return QStringLiteral("before a write");
+    case Say::reason_firmware:
+      return QStringLiteral("before a firmware installation");
+    case Say::reason_restore:
+      return QStringLiteral("before a restore");
+    case Say::reason_unknown:
+      return QStringLiteral("reason unknown");
+    case Say::cannot_read:
+      return QStringLiteral("cannot read ");
+    case Say::login_controller:
+      return QStringLiteral("Controller: ");
+    case Say::login_denied:
+      return QStringLiteral("Wrong password");
+    case Say::menu_cut:
+      return QStringLiteral("Cut");
+    case Say::menu_copy:
+      return QStringLiteral("Copy");
+    case Say::menu_paste:
+      return QStringLiteral("Paste");
+    case Say::menu_select_all:
+      return QStringLiteral("Select all");
+  }
+  return {};
+}
+
+}  // namespace velk::app::window_words

@@ -1,0 +1,92 @@
+// What the window says in Russian. Where a text has always been the program's own, it stays word for word.
+#include "app/window_words.h"
+
+namespace velk::app::window_words {
+
+QString russian(Say what) {
+  switch (what) {
+    case Say::config_unreadable:
+      return QStringLiteral("Не могу прочитать конфигурационный файл. Возможно он устарел.");
+    case Say::settings_saved:
+      return QStringLiteral("Настройки сохранены");
+    case Say::saved_to_file:
+      return QStringLiteral("Сохранено в файл %1");
+    case Say::file_opened:
+      return QStringLiteral("Открыт файл %1");
+    case Say::controller_file_saved:
+      return QStringLiteral("Конфигурация контроллера сохранена в файл %1");
+    case Say::settings_saved_to_file:
+      return QStringLiteral("Настройки сохранены в файл ");
+    case Say::cannot_read_file:
+      return QStringLiteral("Не удалось прочитать файл %1: %2");
+    case Say::cannot_write_file:
+      return QStringLiteral("Не удалось записать файл %1: %2");
+    case Say::not_in_windows_1251:
+      return QStringLiteral("Настройки содержат знак, которого нет в кодировке Windows-1251: %1");
+    case Say::cannot_convert:
+      return QStringLiteral("Не могу преобразовать настройки в текст: %1");
+    case Say::unsaved_question:
+      return QStringLiteral("В конфигурации есть несохранённые изменения. Сохранить их в файл?");
+    case Say::save_choice:
+      return QStringLiteral("Сохранить");
+    case Say::discard_choice:
+      return QStringLiteral("Не сохранять");
+    case Say::cancel_choice:
+      return QStringLiteral("Отмена");
+    case Say::overwrite_choice:
+      return QStringLiteral("Записать поверх");
+    case Say::close_during_write:
+      return QStringLiteral(
+          "Идёт запись в контроллер. Если закрыть программу сейчас, файл в контроллере "
+          "останется неполным. Всё равно закрыть?");
+    case Say::firmware_installed:
+      return QStringLiteral("Устройство перепрошито. Перезагружается.");
+    case Say::comparison_with_file:
+      return QStringLiteral("Сравнение с файлом ");
+    case Say::no_controller:
+      return QStringLiteral("Контроллер не подключён");
+    case Say::no_serial_number:
+      return QStringLiteral(
+          "У контроллера нет серийного номера: его резервные копии не отличить от копий "
+          "других контроллеров");
+    case Say::no_backups:
+      return QStringLiteral("Резервных копий контроллера %1 нет");
+    case Say::restore_title:
+      return QStringLiteral("Восстановить из резервной копии");
+    case Say::restore_label:
+      return QStringLiteral(
+          "Резервные копии контроллера %1, новые первыми. Перед записью будет показано, что "
+          "изменится.");
+    case Say::backup_objects:
+      return QStringLiteral("объектов: %1");
+    case Say::not_a_configuration:
+      return QStringLiteral("НЕ КОНФИГУРАЦИЯ");
+    case Say::bytes:
+      return QStringLiteral("байт");
+    case Say::reason_write:
+      return QStringLiteral("перед записью");
+    case Say::reason_firmware:
+      return QStringLiteral("перед установкой прошивки");
+    case Say::reason_restore:
+      return QStringLiteral("перед восстановлением");
+    case Say::reason_unknown:
+      return QStringLiteral("причина неизвестна");
+    case Say::cannot_read:
+      return QStringLiteral("не прочитать ");
+    case Say::login_controller:
+      return QStringLiteral("Контроллер: ");
+    case Say::login_denied:
+      return QStringLiteral("Неверный пароль");
+    case Say::menu_cut:
+      return QStringLiteral("Вырезать");
+    case Say::menu_copy:
+      return QStringLiteral("Копировать");
+    case Say::menu_paste:
+      return QStringLiteral("Вставить");
+    case Say::menu_select_all:
+      return QStringLiteral("Выделить всё");
+  }
+  return {};
+}
+
+}  // namespace velk::app::window_words
