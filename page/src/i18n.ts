@@ -81,6 +81,8 @@ const TEXTS = {
   bits: ['Число', 'Value'],
   issues: ['Проверка', 'Check'],
   noIssues: ['Ошибок нет', 'No problems'],
+  help: ['Справка', 'Help'],
+  back: ['Назад', 'Back'],
   close: ['Закрыть', 'Close'],
   yes: ['да', 'yes'],
   objectTypes: ['Типы объектов', 'Object types'],

@@ -7,6 +7,7 @@ import { link, live, messages, saved, store, ui } from './app_state';
 import type { Connection, Source } from './model/link';
 import { t, tf } from './i18n';
 import { objectsApplied } from './ui/apply';
+import { showHelp } from './ui/help_actions';
 
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
@@ -117,6 +118,7 @@ declare global {
     logMessage: typeof logMessage;
     log_failure: typeof logFailure;
     set_language: typeof setLanguage;
+    show_help: typeof showHelp;
     document_written: typeof documentWritten;
     log_event: typeof logEvent;
     set_connection: typeof setConnection;
@@ -134,6 +136,7 @@ export function installPageApi(): void {
   window.logMessage = logMessage;
   window.log_failure = logFailure;
   window.set_language = setLanguage;
+  window.show_help = showHelp;
   window.document_written = documentWritten;
   window.log_event = logEvent;
   window.set_connection = setConnection;

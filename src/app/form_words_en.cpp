@@ -22,6 +22,8 @@ const std::vector<FormWord> FORM_WORDS_ENGLISH = {
     {"loadFirmware", "text", "Update firmware…"},
     {"restoreFromBackup", "text", "Restore from a backup…"},
     {"saveConfigFromDevice", "text", "Save the controller's settings to a file…"},
+    {"helpMenu", "title", "Help"},
+    {"showHelp", "text", "Program help"},
 };
 
 }  // namespace velk::app

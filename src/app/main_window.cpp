@@ -72,6 +72,9 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   connect(form_object<QPushButton>("saveConfigBtn"), &QPushButton::clicked, this,
           &MainWindow::saveConfigBtnClicked);
   connect(form_object<QAction>("loadFirmware"), &QAction::triggered, this, &MainWindow::onLoadFirmware);
+  // F1 anywhere in the window; the page opens its manual.
+  connect(form_object<QAction>("showHelp"), &QAction::triggered, this,
+          [this] { run_script(QStringLiteral("(window.show_help || Object)()")); });
   connect(form_object<QAction>("saveConfigFromDevice"), &QAction::triggered, this, [this] {
     if (may_replace_document()) save_config_from_device();
   });

@@ -144,3 +144,19 @@ TEST_F(LanguageTest, TheLanguageIsRememberedForTheNextRun) {
 
 }  // namespace
 }  // namespace velk::app::test
+
+namespace velk::app::test {
+namespace {
+
+TEST_F(WindowTest, TheHelpMenuOpensTheManualInThePage) {
+  auto* help = window->findChild<QAction*>(QStringLiteral("showHelp"));
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+  help->trigger();
+  ASSERT_TRUE(wait_until([&] {
+    return js_text(QStringLiteral("String(!!document.querySelector('[data-testid=help]'))")) == "true";
+  }));
+}
+
+}  // namespace
+}  // namespace velk::app::test

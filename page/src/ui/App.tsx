@@ -12,6 +12,8 @@ import { IssuesView } from './IssuesView';
 import { ChangesView } from '../compare/ChangesView';
 import { LogPanel } from './LogPanel';
 import { Modal } from './Modal';
+import { HelpView } from '../help/HelpView';
+import { showHelp } from './help_actions';
 
 function isEditable(target: EventTarget | null): boolean {
   const el = target as HTMLElement | null;
@@ -25,6 +27,11 @@ export function App() {
   useEffect(() => {
     // Text fields keep the browser's own undo; elsewhere the keys undo document edits.
     const key = (e: KeyboardEvent) => {
+      if (e.key === 'F1') {
+        showHelp();
+        e.preventDefault();
+        return;
+      }
       if (!(e.ctrlKey || e.metaKey)) return;
       const k = e.key.toLowerCase();
       if (k === 'f' || e.code === 'KeyF') {
@@ -48,7 +55,8 @@ export function App() {
       <div class="body">
         <Sidebar />
         <main class="main">
-          {!store.loaded ? <div class="banner" data-testid="no-config">{t('noConfig')}</div>
+          {v.kind === 'help' ? <HelpView />
+            : !store.loaded ? <div class="banner" data-testid="no-config">{t('noConfig')}</div>
             : ui.query.trim() ? <SearchResults query={ui.query} />
             : v.kind === 'type' ? <TypeView type={v.type} />
             : v.kind === 'settings' ? <SettingsView />

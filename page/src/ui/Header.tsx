@@ -7,6 +7,7 @@ import { isMap } from '../model/json';
 import { useSubscribe } from './hooks';
 import { applyToController } from './apply';
 import { LinkStatus } from './LinkStatus';
+import { showHelp } from './help_actions';
 
 /** Issues of the current document, worked out a moment after the last edit. */
 export function useIssues(): Issue[] {
@@ -54,6 +55,7 @@ export function Header() {
         <button type="button" class="btn btn-primary" disabled={!store.loaded} onClick={applyToController} data-testid="apply" title={t('apply')}>
           <span class="label-long">{t('apply')}</span><span class="label-short">{t('applyShort')}</span>
         </button>
+ <button type="button" class="btn btn-ghost" onClick={showHelp} title={`${t('help')} (F1)`} aria-label={t('help')} data-testid="help-button">?</button>
         <button type="button" class="btn btn-ghost lang" onClick={() => ui.set({ english: !ui.english })} title={t('switchLanguage')} data-testid="lang">{ui.english ? 'RU' : 'EN'}</button>
       </div>
     </header>

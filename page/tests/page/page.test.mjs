@@ -593,3 +593,30 @@ test("the program's own events reach the journal in the page's language", async 
   await page.evaluate(() => window.log_event('резервная копия конфигурации: /b'));
   assert.equal((await journal()).at(-1), 'резервная копия конфигурации: /b');
 });
+
+test('F1, the header button and the program open the manual, in the language shown, and it leads back', async () => {
+  const H = await importBundle('src/help/manual.ts');
+  const page = await browser.newPage();
+  // Without a document too: help is what a technician without one needs first.
+  await page.keyboard.press('F1');
+  await page.waitForSelector('[data-testid=help]');
+  const topics = await page.locator('[data-testid=help] section').evaluateAll((els) => els.map((e) => e.dataset.topic));
+  assert.deepEqual(topics, H.MANUAL.map((s) => s.id));
+  for (const id of ['connect', 'read', 'edit', 'check', 'write', 'backup', 'compare', 'firmware', 'states', 'signs', 'keys']) {
+    assert.ok(topics.includes(id), `the manual speaks of ${id}`);
+  }
+  await page.click('[data-testid=help-back]');
+  assert.equal(await page.locator('[data-testid=help]').count(), 0);
+  await page.evaluate((d) => window.load_config(d), JSON.parse(EXAMPLE));
+  await page.click('[data-testid=nav-pumps]');
+  await page.click('[data-testid=lang]');
+  await page.evaluate(() => window.show_help());
+  const text = await page.textContent('[data-testid=help]');
+  assert.doesNotMatch(text, /[А-Яа-яЁё]/, 'no Russian in the English manual');
+  await page.click('[data-testid=help-button]');
+  await page.click('[data-testid=help-back]');
+  assert.equal(await page.locator('[data-testid=help]').count(), 0);
+  await page.waitForSelector('.row[data-id]');
+  assert.deepEqual(page.errors ?? [], []);
+  await page.close();
+});
