@@ -29,6 +29,8 @@ std::unique_ptr<device::HidBackend> demo_backend(const std::string& config_file)
   identity.vendor_id = sim::VENDOR_STANDARD;
   identity.serial_number = DEMO_SERIAL;
   auto controller = std::make_shared<sim::Controller>(identity, sim::controller_file_content(config_file));
+  // A demo that lives: temperatures, pumps and the boiler move as an installation's do.
+  controller->set_living(1);
   return std::make_unique<device::SimulatedBackend>(std::vector{std::move(controller)});
 }
 

@@ -5,11 +5,13 @@
 #include <iterator>
 #include <utility>
 
+#include "core/parser/config_document.h"
 #include "core/protocol/controller_texts.h"
 #include "core/protocol/frame.h"
 #include "core/protocol/hid_reports.h"
 #include "core/protocol/message_errors.h"
 #include "core/protocol/messages.h"
+#include "core/text/cp1251.h"
 #include "sim/state_lines.h"
 
 namespace velk::sim {
@@ -21,6 +23,15 @@ constexpr std::uint32_t DISK_TOTAL = 4 * 1024 * 1024;
 
 std::string as_string(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
+}
+
+// The controller's file as a document; an empty one when it is no configuration.
+Json document_of(const std::string& file) {
+  try {
+    return parser::config_dict_from_text(text::decode_config_file(file)).document;
+  } catch (const std::exception&) {
+    return Json::object();
+  }
 }
 
 std::string masked(const Message& message) {
@@ -294,9 +305,14 @@ void Controller::handle_text(const Message& message) {
   texts_.push_back(content);
   if (content == ALL_STATES_REQUEST) {
     const auto config = files_.get(CONFIG_FILE);
-    for (const std::string& line : state_lines(config ? as_string(*config) : std::string())) {
+    const std::string file = config ? as_string(*config) : std::string();
+    for (const std::string& line :
+         plant_ ? plant_->state_lines(document_of(file), Plant::Clock::now()) : state_lines(file)) {
       answer(TextMessage(line));
     }
+  } else if (plant_ && content.starts_with("#Y")) {
+    const auto config = files_.get(CONFIG_FILE);
+    plant_->apply_command(document_of(config ? as_string(*config) : std::string()), content);
   } else if (content == "RESTART") {
     reboot();
   } else if (content.starts_with("#Z")) {
@@ -305,6 +321,11 @@ void Controller::handle_text(const Message& message) {
         apply_config_text(config ? as_string(*config) : std::string(), as_string(text.raw_text));
     files_.put(CONFIG_FILE, Bytes(updated.begin(), updated.end()));
   }
+}
+
+void Controller::set_living(std::uint32_t seed) {
+  const std::lock_guard lock(mutex_);
+  plant_.emplace(seed);
 }
 
 void Controller::reboot() {

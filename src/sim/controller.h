@@ -15,6 +15,7 @@
 #include "sim/faults.h"
 #include "sim/file_system.h"
 #include "sim/identity.h"
+#include "sim/plant.h"
 
 namespace velk::sim {
 
@@ -48,6 +49,9 @@ class Controller {
   bool plugged() const;
   void unplug();
   void plug_in();
+
+  // From now on its states change as a heating installation's do (see Plant), the same for the same seed.
+  void set_living(std::uint32_t seed);
 
   // The service password that a login must give; none accepts every login.
   void set_password(std::optional<std::string> password);
@@ -103,6 +107,7 @@ class Controller {
   std::vector<protocol::Bytes> frames_;
   int reboots_ = 0;
   std::optional<std::filesystem::path> disk_folder_;
+  std::optional<Plant> plant_;
   bool disk_changed_ = false;
 };
 

@@ -98,6 +98,12 @@ std::optional<std::vector<std::shared_ptr<Controller>>> controllers_from_environ
   if (const char* faults = std::getenv(FAULTS_VARIABLE)) {
     for (const auto& controller : controllers) controller->set_faults(faults_from_text(faults));
   }
+  if (const char* living = std::getenv(LIVING_VARIABLE)) {
+    std::uint32_t seed = 0;
+    for (const char* c = living; *c >= '0' && *c <= '9'; ++c)
+      seed = seed * 10 + static_cast<std::uint32_t>(*c - '0');
+    for (const auto& controller : controllers) controller->set_living(seed);
+  }
   return controllers;
 }
 

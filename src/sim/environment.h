@@ -12,6 +12,8 @@ namespace velk::sim {
 
 inline constexpr const char* SIMULATOR_VARIABLE = "VELK_SIMULATOR";
 inline constexpr const char* PASSWORD_VARIABLE = "VELK_SIMULATOR_PASSWORD";
+// A number: the simulated controllers' states change as a heating installation's do, from that seed.
+inline constexpr const char* LIVING_VARIABLE = "VELK_SIMULATOR_LIVING";
 
 // The controllers that a VELK_SIMULATOR text describes (see README.md): entries separated by ";", each
 // "VENDOR:SERIAL" or "VENDOR:SERIAL:PATH". PATH is a configuration file that becomes "0:config.txt", or a

@@ -49,20 +49,26 @@ std::string_view object_prefix(std::string_view line) {
 }  // namespace
 
 std::vector<std::string> state_lines(std::string_view config_file) {
-  std::vector<std::string> lines;
   Json document;
   try {
     document = parser::config_dict_from_text(text::decode_config_file(config_file)).document;
   } catch (const std::exception&) {
-    return lines;
+    return {};
   }
+  return state_lines(document, [](std::string_view, const Json&) { return std::nullopt; });
+}
+
+std::vector<std::string> state_lines(const Json& document, const StateFields& fields_of) {
+  std::vector<std::string> lines;
   for (const auto& [type_name, fields] : STATE_FIELDS) {
     const auto objects = document.find(std::string(type_name));
     if (objects == document.end() || !objects->is_array()) continue;
     for (const Json& object : *objects) {
       const auto id = object.find("id");
       if (id == object.end() || !id->is_number_integer()) continue;
-      lines.push_back("#Y" + std::to_string(id->get<std::int64_t>()) + "$" + std::string(fields));
+      const std::optional<std::string> own = fields_of(type_name, object);
+      lines.push_back("#Y" + std::to_string(id->get<std::int64_t>()) + "$" +
+                      (own ? *own : std::string(fields)));
     }
   }
   return lines;
