@@ -9,7 +9,7 @@ import type { Baseline } from './changes';
 import type { Draft } from './store';
 import { SETTINGS_SCOPE, objectScope } from './store';
 import { docIndex, resolve, visitFields } from './index';
-import { isNone, kindOf } from '../fields/kinds';
+import { isNone, kindOf } from './field_kinds';
 import { label, num, t, tf } from '../i18n';
 
 export type Severity = 'error' | 'warning';
