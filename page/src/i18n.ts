@@ -128,8 +128,12 @@ export const t = (key: TextKey): string => TEXTS[key][english ? 1 : 0];
 /** A text with its {0}, {1}... filled in. */
 export const tf = (key: TextKey, ...args: (string | number)[]): string =>
   t(key).replace(/\{(\d)\}/g, (_, i: string) => String(args[Number(i)] ?? ''));
-/** A number as the language writes it: a decimal comma in Russian. */
-export const num = (n: number): string => (english ? String(n) : String(n).replace('.', ','));
+/**
+ * A number in a message. Both languages write the decimal point, as every field shows and takes it
+ * (a comma typed into a field is read as the point): a message quoting a field's value looks like the
+ * field. Reals read from tenths lose their binary noise (25.100000000000023 is 25.1).
+ */
+export const num = (n: number): string => (Number.isInteger(n) ? String(n) : String(Number(n.toPrecision(15))));
 export const label = (x: { label: string; labelEn?: string }): string => (english ? x.labelEn ?? ENGLISH[x.label] ?? x.label : x.label);
 export const optionLabel = label;
 export const hintOf = (x: { hint?: string; hintEn?: string }): string | undefined =>
@@ -138,6 +142,6 @@ export const hintOf = (x: { hint?: string; hintEn?: string }): string | undefine
 // Units as the field tables write them (in Russian) and in English.
 const UNITS: Record<string, string> = {
   'с': 's', 'мин': 'min', 'мс': 'ms', 'ч': 'h', 'бар': 'bar', 'кОм': 'kΩ', 'Ом': 'Ω', 'В': 'V', 'дБм': 'dBm',
-  'л/мин': 'l/min', 'кВт': 'kW', '0,1 °C': '0.1 °C', '0,1 K': '0.1 K', 'бит/с': 'bit/s',
+  'л/мин': 'l/min', 'кВт': 'kW', 'бит/с': 'bit/s',
 };
 export const unitLabel = (unit: string | undefined): string | undefined => (english && unit ? UNITS[unit] ?? unit : unit);

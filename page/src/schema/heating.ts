@@ -97,7 +97,7 @@ export const heatingCircuits: TypeSchema = {
     seconds('turn_off_delay', 'Задержка выключения', 'Turn-off delay'),
     optRef('external_thermostat', 'Внешний термостат', 'External thermostat', ['analog_inputs'], null, { required: true }),
     int('heat_request', 'Запрос тепла', 'Heat request', { min: 0, required: true }),
-    real('pza', 'Кривая ПЗА', 'Weather curve', { min: 0, step: 0.1, hint: '0,1–10,0 — номер кривой; больше 100 — как хранит контроллер; 0 — без ПЗА' }),
+    real('pza', 'Кривая ПЗА', 'Weather curve', { min: 0, step: 0.1, hint: '0.1–10.0 — номер кривой; больше 100 — как хранит контроллер; 0 — без ПЗА' }),
     optRef('heat_source', 'Источник тепла', 'Heat source', HEAT_SOURCES),
     field('antileg_mode_options', 'Антилегионелла', 'Anti-legionella', 'object', {
       default: { m: 0, h: 0, days: 0 },
@@ -146,7 +146,7 @@ export const heatingModes: TypeSchema = {
       required: true, default: [],
       fields: [
         fixed(ref('heating_circuit', 'Контур отопления', 'Heating circuit', ['heating_circuits'])),
-        int('temperature_setting', 'Уставка температуры', 'Temperature setting', { unit: '0,1 °C', required: true, default: 200, hint: '200 = 20,0 °C' }),
+        int('temperature_setting', 'Уставка температуры', 'Temperature setting', { unit: '0.1 °C', required: true, default: 200, hint: '200 = 20.0 °C' }),
         fixed(optRef('adjusting_sensor', 'Корректирующий датчик', 'Adjusting sensor', TEMPERATURE_SENSORS, null, { required: true })),
         real('pza', 'Кривая ПЗА', 'Weather curve', { nullable: true, nullValue: null, default: null, min: 0 }),
       ],

@@ -171,10 +171,10 @@ test('a value that breaks a rule stays in its field as typed, with the reason un
   const cases = [
     ['not a number', 'heating_circuits', doc.heating_circuits[0].id, 'hysteresis', 'abc', /введено «abc»: нужно число/],
     ['a channel above its byte', 'guard_indicators', 13, 'physical_output', '999', /999 больше допустимого 254/],
-    ['a temperature beyond 16 bits of tenths of a kelvin', 'heating_circuits', doc.heating_circuits[0].id, 'air_alarm_temp', '7000', /больше допустимого 6280,5/],
+    ['a temperature beyond 16 bits of tenths of a kelvin', 'heating_circuits', doc.heating_circuits[0].id, 'air_alarm_temp', '7000', /больше допустимого 6280\.5/],
     ['below absolute zero', 'wired_temperature_sensors', 703, 'upper_threshold', '-300', /меньше допустимого -273/],
-    ['minutes beyond 32 bits of milliseconds', 'pumps', doc.pumps[0].id, 'delay', '80000', /больше допустимого 71582,788/],
-    ['a shift beyond its signed byte', 'wired_temperature_sensors', 703, 'calibration_shift', '13', /больше допустимого 12,7/],
+    ['minutes beyond 32 bits of milliseconds', 'pumps', doc.pumps[0].id, 'delay', '80000', /больше допустимого 71582\.788/],
+    ['a shift beyond its signed byte', 'wired_temperature_sensors', 703, 'calibration_shift', '13', /больше допустимого 12\.7/],
     ['an empty name', 'guard_indicators', 13, 'name', '', /текст не может быть пустым/],
     ['a lower threshold above the upper one', 'wired_temperature_sensors', 703, 'lower_threshold', '90', /меньше, чем «Верхний порог» \(80\)/],
     ['a minimum above the maximum', 'analog_outputs', 710, 'min_value', '100', /меньше, чем «Максимальное значение» \(100\)/],
