@@ -117,6 +117,14 @@ const TEXTS = {
   vMore: ['…и ещё {0}', '…and {0} more'],
   vPrepareFailed: ['Не удалось подготовить конфигурацию к сохранению: {0}', 'The configuration could not be prepared for saving: {0}'],
   notInList: ['нет в списке', 'not in the list'],
+  // Values that no installation has: warnings that say why. {0} the value, {1} the usual limit, {2} why.
+  uAbove: ['значение {0} выше {1}: {2}', 'the value {0} is above {1}: {2}'],
+  uBelow: ['значение {0} ниже {1}: {2}', 'the value {0} is below {1}: {2}'],
+  uTemperature: ['таких температур не бывает ни в отоплении, ни на улице; проверьте, нет ли опечатки', 'neither heating nor the weather reaches such a temperature; check for a typing mistake'],
+  uTemperatureTenths: ['значение задаётся в десятых долях градуса (200 — это 20.0 °C), а таких температур не бывает ни в отоплении, ни на улице', 'the value is in tenths of a degree (200 is 20.0 °C), and neither heating nor the weather reaches such a temperature'],
+  uKelvinTenths: ['значение задаётся в десятых долях кельвина (2930 — это 20.0 °C), а таких температур не бывает ни в отоплении, ни на улице', 'the value is in tenths of a kelvin (2930 is 20.0 °C), and neither heating nor the weather reaches such a temperature'],
+  uPressure: ['такого давления не бывает ни в отоплении, ни в водопроводе дома; давление задаётся в барах, а не в кПа или десятых долях', 'neither heating nor a building\'s water supply holds such a pressure; it is set in bar, not in kPa or tenths'],
+  uCurve: ['значение {0} контроллер прочтёт обратно как кривую {1}: номера кривых — от 0.1 до 10.0, как есть хранятся числа от 101', 'the controller reads {0} back as curve {1}: curve numbers run from 0.1 to 10.0, and numbers from 101 up are kept as they are'],
 } as const;
 
 export type TextKey = keyof typeof TEXTS;

@@ -13,6 +13,15 @@ export type FieldKind =
   | 'object'          // nested map: fields
   | 'object_list'     // list of maps: fields
   | 'json';           // anything else, edited as JSON text
+/**
+ * What an installation never has, though the format takes it: a value outside [min, max] (in the
+ * field's own unit) is a warning saying why, never an error. `markers` are values with a meaning of
+ * their own (the text's 0 and 65535), never unusual. `curveNumber`: a weather curve number, which
+ * the text keeps in tenths from 0.1 to 10.0 and as it is from 101 up.
+ */
+export type Usual =
+  | { why: 'temperature' | 'temperatureTenths' | 'kelvinTenths' | 'pressure'; min?: number; max?: number; markers?: number[] }
+  | { why: 'curveNumber' };
 export interface Option { value: string | number | boolean | null; label: string; labelEn?: string }
 export interface Bit { bit: number; label: string; labelEn?: string }
 export interface FieldSchema {
@@ -38,6 +47,7 @@ export interface FieldSchema {
   below?: string;         // key of the field of the same map whose value this one must stay below
   nonEmpty?: boolean;     // a text that must not be empty
   open?: boolean;         // an enum whose options are the codes whose meaning is known: any whole number may be typed
+  usual?: Usual;          // values an installation never has: a warning, not an error
 }
 export interface TypeSchema {
   type: string;           // type_name, e.g. 'heating_circuits'

@@ -8,3 +8,4 @@ export * from '../../src/model/validation';
 export * from '../../src/model/live_state';
 export { TYPES, typeByName } from '../../src/schema';
 export { parseNumber } from '../../src/model/field_kinds';
+export { setEnglish } from '../../src/i18n';

@@ -288,6 +288,15 @@ test('errors stop the save with a text naming object and field; warnings do not'
   await page.waitForSelector('[data-testid=issues]:has-text("Ошибки: 1")');
   await input(page, 'physical_output').fill('5');
   assert.ok(Array.isArray(await saved(page)));
+  // A threshold no heating system reaches is said under its field, with why, and saved all the same.
+  await openObject(page, 'wired_temperature_sensors', 703);
+  await input(page, 'upper_threshold').fill('500');
+  const field = panel(page).locator('.fields > [data-key=upper_threshold]');
+  assert.equal(await field.getAttribute('class').then((c) => c.includes('field-warning')), true);
+  assert.match(await field.locator('[data-testid=field-message]').textContent(), /500 °C выше 150 °C: таких температур не бывает/);
+  const kept = await saved(page);
+  assert.ok(Array.isArray(kept));
+  assert.equal(kept[0].wired_temperature_sensors.find((o) => o.id === 703).upper_threshold, 500);
   await page.close();
 });
 
