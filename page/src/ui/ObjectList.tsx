@@ -6,7 +6,8 @@ import { live, store } from '../app_state';
 import { label, t } from '../i18n';
 import { rawList, objectId, objectName } from '../model/document';
 import { isMap } from '../model/json';
-import { formatValue, stateBadge } from '../format';
+import { formatValue } from '../format';
+import { stateBadge } from '../state_format';
 import { useNow, useSubscribe } from './hooks';
 import { askDelete } from './delete';
 
@@ -65,7 +66,8 @@ export function ObjectList({ schema, selected }: { schema: TypeSchema; selected:
     const o = list[i];
     if (!isMap(o)) continue;
     const status = store.base.status(schema.type, o);
-    const badge = stateBadge(schema, live.records.get(objectId(o)));
+    const id = objectId(o);
+    const badge = stateBadge(schema, live.records.get(id), { doc: store.doc, obj: o, since: (key) => live.since(id, key) });
     rows.push(
       <div key={i} role="row" class={`row ${i === selected ? 'selected' : ''}`} style={{ top: `${i * ROW}px` }} data-index={i} data-id={String(o.id)}
         onClick={() => store.selectAt(schema.type, i)}>
@@ -73,7 +75,7 @@ export function ObjectList({ schema, selected }: { schema: TypeSchema; selected:
         <span class="c-id">{String(o.id)}</span>
         {hasName && <span class="c-name">{objectName(o)}</span>}
         {cols.map((f) => <span key={f.key} class="c-val">{formatValue(f, o[f.key], store.doc)}</span>)}
-        <span class="c-state">{badge && <span class={`badge badge-${badge.tone} ${stale ? 'badge-stale' : ''}`} data-testid="badge">{badge.text}</span>}</span>
+        <span class="c-state">{badge && <span class={`badge badge-${badge.tone} ${badge.dot ? 'badge-dot' : ''} ${stale ? 'badge-stale' : ''}`} title={badge.title} data-testid="badge">{badge.text}</span>}</span>
       </div>,
     );
   }

@@ -9,3 +9,4 @@ export * from '../../src/model/live_state';
 export { TYPES, typeByName } from '../../src/schema';
 export { parseNumber } from '../../src/model/field_kinds';
 export { setEnglish } from '../../src/i18n';
+export * from '../../src/state_format';

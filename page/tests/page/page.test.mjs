@@ -317,6 +317,13 @@ test('live state reaches the list and the state panel', async () => {
   assert.match(await page.textContent('[data-testid=state-time]'), /\d\d:\d\d:\d\d/);
   await openObject(page, 'boiler_adapters', boiler);
   assert.match(await page.textContent('[data-testid=state-panel]'), /55\.5/);
+  // A boiler adapter's dot and its state say what they mean, and since when.
+  await page.evaluate((b) => window.load_state({ [b]: { ot: {}, status: { no_adapter_connection: false, no_boiler_connection: true }, mode: {}, flags: {} } }), boiler);
+  const dot = page.locator(`.row[data-id="${boiler}"] [data-testid=badge]`);
+  assert.match(await dot.getAttribute('title'), /^Нет связи с котлом — так с \d\d:\d\d:\d\d$/);
+  const status = page.locator('[data-testid=state-panel] [data-key=status] dd');
+  assert.equal(await status.textContent(), 'Нет связи с котлом');
+  assert.match(await status.getAttribute('title'), /так с \d\d:\d\d:\d\d/);
   await page.close();
 });
 
