@@ -62,6 +62,7 @@ const TEXTS = {
   lastUpdate: ['Обновлено', 'Updated'],
   stale: ['нет обновлений больше 30 с', 'no update for over 30 s'],
   noState: ['Состояние ещё не получено', 'No state received yet'],
+  listWidth: ['Ширина списка: перетащите или нажимайте стрелки; двойной щелчок — как было', 'List width: drag or press the arrow keys; double-click for the default'],
   noData: ['нет данных', 'no data'],
   noReading: ['нет показания', 'no reading'],
   none: ['нет', 'none'],

@@ -40,7 +40,8 @@ export function stateNumber(n: number): string {
   return num(Math.round(n * 100) / 100);
 }
 
-const withUnit = (text: string, unit: string | undefined) => (unit ? `${text} ${unitLabel(unit)}` : text);
+// A number keeps its unit on its line (a no-break space).
+const withUnit = (text: string, unit: string | undefined) => (unit ? `${text}\u00a0${unitLabel(unit)}` : text);
 const emptyText = (f: StateField | undefined) => (f?.empty ? (isEnglish() ? f.emptyEn ?? f.empty : f.empty) : t('noData'));
 
 /** The numbers of the set bits of a register. */
@@ -74,7 +75,7 @@ function analogLines(f: StateField, record: JsonMap, obj: Obj | undefined): Stat
   const bounds = [obj?.lower_threshold, obj?.upper_threshold];
   if (bounds.every((b) => typeof b !== 'number')) return [line];
   const shown = bounds.map((b) => (typeof b === 'number' ? num(b) : '—'));
-  return [line, { key: 'thresholds', label: t('thresholds'), text: withUnit(`${shown[0]} … ${shown[1]}`, scale.unit), tone: 'plain' }];
+  return [line, { key: 'thresholds', label: t('thresholds'), text: withUnit(`${shown[0]}\u00a0…\u00a0${shown[1]}`, scale.unit), tone: 'plain' }];
 }
 
 function flagChips(f: StateField, names: Json[]): StateChip[] {
@@ -148,7 +149,7 @@ function valueLines(kind: string, f: StateField | undefined, key: string, v: Jso
     case 'pair': {
       if (!Array.isArray(v) || v.length !== 2 || !v.every((x) => typeof x === 'number')) return [plainLine(f, v)];
       const [a, b] = v as number[];
-      const text = f.show === 'bounds' ? withUnit(`${a} … ${b}`, f.unit) : f.show === 'version' ? tf('typeVersion', a, b) : `${a}, ${b}`;
+      const text = f.show === 'bounds' ? withUnit(`${a}\u00a0…\u00a0${b}`, f.unit) : f.show === 'version' ? tf('typeVersion', a, b) : `${a}, ${b}`;
       return [{ key, label: label(f), text, tone: 'plain', title: JSON.stringify(v) }];
     }
     default:

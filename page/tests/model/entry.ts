@@ -10,3 +10,4 @@ export { TYPES, typeByName } from '../../src/schema';
 export { parseNumber } from '../../src/model/field_kinds';
 export { setEnglish } from '../../src/i18n';
 export * from '../../src/state_format';
+export { fitColumns } from '../../src/model/columns';

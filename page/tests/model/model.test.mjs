@@ -268,6 +268,33 @@ test('live state: records by id, the time of the update, stale after 30 s withou
   assert.equal(live.updatedAt, 2000, 'no map is no update');
 });
 
+test('list columns: the name gets its width first, value columns theirs after it or are left out, never below their least', () => {
+  const cols = [
+    { key: 'id', want: 30, least: 30 },
+    { key: 'name', want: 150, least: 100, first: true },
+    { key: 'a', want: 120, least: 60, optional: true },
+    { key: 'b', want: 80, least: 60, optional: true },
+    { key: 'state', want: 100, least: 60 },
+  ];
+  const gap = 10;
+  const cases = [
+    // room, widths of the columns shown (by key)
+    [1000, { id: 30, name: 150, a: 120, b: 80, state: 100 }],
+    [30 + 150 + 120 + 80 + 60 + 4 * gap, { id: 30, name: 150, a: 120, b: 80, state: 60 }],
+    [30 + 150 + 60 + 60 + 60 + 4 * gap, { id: 30, name: 150, a: 60, b: 60, state: 60 }],
+    [30 + 150 + 60 + 59 + 60 + 4 * gap, { id: 30, name: 149, a: 60, b: 60, state: 60 }],
+    [30 + 100 + 60 + 60 + 60 + 4 * gap - 1, { id: 30, name: 150, a: 79, state: 60 }],
+    [30 + 120 + 60 + 2 * gap, { id: 30, name: 120, state: 60 }],
+    [30 + 40 + 60 + 2 * gap, { id: 30, name: 40, state: 60 }],
+    [30 + 60 + gap, { id: 30, name: 0, state: 60 }],
+  ];
+  for (const [room, widths] of cases) {
+    const fit = M.fitColumns(cols, room, gap);
+    assert.deepEqual(Object.fromEntries(fit.map((c) => [c.key, c.width])), widths, `room ${room}`);
+    assert.deepEqual(fit.map((c) => c.key), cols.map((c) => c.key).filter((k) => k in widths), `room ${room}: order`);
+  }
+});
+
 test('numbers as typed: a comma is a decimal point, anything unfinished is no number yet', () => {
   const cases = [
     ['12', false, 12], [' -3 ', true, -3], ['1,5', false, 1.5], ['.5', false, 0.5], ['1e3', true, 1000], ['2.', false, 2],

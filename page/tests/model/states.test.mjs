@@ -14,7 +14,7 @@ function words(id, record) {
   const out = {};
   const walk = (lines, prefix) => {
     for (const l of lines) {
-      out[prefix + l.key] = [l.text, l.tone, l.chips?.map((c) => `${c.text}${c.tone === 'plain' ? '' : ` (${c.tone})`}`)];
+      out[prefix + l.key] = [l.text.replace(/\u00a0/g, ' '), l.tone, l.chips?.map((c) => `${c.text}${c.tone === 'plain' ? '' : ` (${c.tone})`}`)];
       if (l.lines) walk(l.lines, `${prefix}${l.key}.`);
     }
   };
@@ -105,9 +105,9 @@ test('a row of the object list sums the state up, with its meaning and since whe
   for (const [id, text, tone, title, dot] of cases) {
     const ref = objectOf(id);
     const badge = M.stateBadge(M.typeByName(ref.type), records.get(id), { doc, obj: ref.obj, since: () => 0 });
-    assert.equal(badge.text, text, `#${id}`);
+    assert.equal(badge.text.replace(/\u00a0/g, ' '), text, `#${id}`);
     assert.equal(badge.tone, tone, `#${id}: tone`);
-    assert.match(badge.title, title, `#${id}: title`);
+    assert.match(badge.title.replace(/\u00a0/g, ' '), title, `#${id}: title`);
     assert.equal(badge.dot === true, dot === true, `#${id}: dot`);
   }
   const sound = decodedStates(['#Y601$0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0']).get(601);

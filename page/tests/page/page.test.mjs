@@ -310,10 +310,10 @@ test('live state reaches the list and the state panel', async () => {
     [b]: { ot: { t_boiler: 55.5 }, status: { no_adapter_connection: false }, mode: {}, flags: {} },
   }), [sensor, boiler]);
   await page.click('[data-testid=nav-wired_temperature_sensors]');
-  assert.equal(await page.textContent(`.row[data-id="${sensor}"] [data-testid=badge]`), '21.5 °C');
+  assert.equal(await page.textContent(`.row[data-id="${sensor}"] [data-testid=badge]`), '21.5\u00a0°C');
   await page.click(`.row[data-id="${sensor}"]`);
   const state = await page.textContent('[data-testid=state-panel]');
-  assert.match(state, /21\.5 °C/);
+  assert.match(state, /21\.5\s°C/);
   assert.match(await page.textContent('[data-testid=state-time]'), /\d\d:\d\d:\d\d/);
   await openObject(page, 'boiler_adapters', boiler);
   assert.match(await page.textContent('[data-testid=state-panel]'), /55\.5/);
