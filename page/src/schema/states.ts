@@ -34,11 +34,12 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
   guard_zones: [
     { key: 'onguard', label: 'Охрана', options: [{ value: 0, label: 'Снята с охраны' }, { value: 1, label: 'Под охраной' }] },
   ],
+  // The link and the faults first: the boiler's own values mean little without them.
   boiler_adapters: [
-    { key: 'ot', label: 'Данные OpenTherm', show: 'values', empty: 'нет данных от котла', emptyEn: 'no data from the boiler' },
     { key: 'status', label: 'Состояние адаптера', show: 'flagmap', empty: 'в норме', emptyEn: 'normal' },
     { key: 'mode', label: 'Режим адаптера', show: 'flagmap', empty: 'нет', emptyEn: 'none' },
     { key: 'flags', label: 'Флаги режима', show: 'flagmap', empty: 'нет', emptyEn: 'none' },
+    { key: 'ot', label: 'Данные OpenTherm', show: 'values', empty: 'нет данных от котла', emptyEn: 'no data from the boiler' },
   ],
   'boiler_adapters.ot': OPENTHERM_STATE_FIELDS,
   'boiler_adapters.ot.ff': OPENTHERM_FAULT_FIELDS,
