@@ -188,7 +188,7 @@ export function stateBadge(type: TypeSchema, record: JsonMap | undefined, ctx: S
   const bad = worst(lines.filter((l) => !l.lines));
   if (type.stateKind === 'boiler_adapters') {
     const status = lines.find((l) => l.key === 'status');
-    const tone: Tone = status && status.tone !== 'plain' ? status.tone : 'ok';
+    const tone: Tone = !status ? 'plain' : status.tone !== 'plain' ? status.tone : 'ok';
     const meaning = status ? (status.chips?.length ? status.text : t('boilerNormal')) : t('noData');
     return { text: '●', tone, dot: true, title: `${meaning}${sinceText('status')}` };
   }

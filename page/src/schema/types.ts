@@ -84,7 +84,7 @@ export type StateShow =
   | 'pair'        // a pair of bytes as they came (high, low)
   | 'analog';     // an analog input's reading, in the scale and unit of its thresholds
 export interface StateField {
-  key: string; label: string; labelEn?: string; unit?: string; bits?: Bit[]; options?: Option[];
+  key: string; label: string; labelEn?: string; unit?: string; options?: Option[];
   show?: StateShow;
   whenSet?: 'alarm' | 'warn';   // a truth value (or a flagmap member) that is bad news when true
   whenClear?: 'alarm';          // a truth value that is bad news when false (a sensor is sound)

@@ -19,8 +19,8 @@ function sourceFiles(dir) {
 }
 
 /** The module a relative specifier names, as TypeScript finds it; null for a file of another kind. */
-function resolveSpecifier(from, spec) {
-  const base = path.resolve(path.dirname(from), spec);
+function resolveSpecifier(from, specifier) {
+  const base = path.resolve(path.dirname(from), specifier);
   const found = [base, `${base}.ts`, `${base}.tsx`, path.join(base, 'index.ts'), path.join(base, 'index.tsx')]
     .find((p) => /\.tsx?$/.test(p) && existsSync(p) && statSync(p).isFile());
   return found ?? null;
