@@ -1,6 +1,6 @@
 // Short texts for values in lists, badges and read-only fields.
-import { STATE_FIELDS, type FieldSchema, type StateField, type TypeSchema } from './schema';
-import { isMap, type Doc, type Json, type JsonMap } from './model/json';
+import type { FieldSchema } from './schema';
+import { isMap, type Doc, type Json } from './model/json';
 import { objectId, objectName } from './model/document';
 import { resolve } from './model/index';
 import { label, t, unitLabel } from './i18n';
@@ -51,37 +51,4 @@ export function formatValue(field: FieldSchema, value: Json | undefined, doc: Do
       if (Array.isArray(value) && value.every((v) => typeof v !== 'object')) return value.join(', ');
       return JSON.stringify(value);
   }
-}
-
-export function formatStateValue(field: StateField | undefined, value: Json): string {
-  if (value === null) return '—';
-  if (field?.options) {
-    const o = field.options.find((x) => x.value === value);
-    if (o) return label(o);
-  }
-  if (typeof value === 'boolean') return value ? t('yes') : t('no');
-  if (typeof value === 'number') {
-    if (field?.bits) {
-      const on = field.bits.filter((b) => (Math.trunc(value) >> b.bit) & 1).map((b) => label(b));
-      return on.length ? `${value} (${on.join(', ')})` : String(value);
-    }
-    return `${formatNumber(value)}${field?.unit ? ` ${unitLabel(field.unit)}` : ''}`;
-  }
-  if (typeof value === 'string') return value;
-  return JSON.stringify(value);
-}
-
-/** A one-line summary of an object's live state for its row in the list. */
-export function stateBadge(type: TypeSchema, record: JsonMap | undefined): { text: string; tone: 'ok' | 'alarm' | 'plain' } | null {
-  if (!record || !type.stateKind) return null;
-  const fields = STATE_FIELDS[type.stateKind] ?? [];
-  const alarm = ['no_connection', 'no_adapter_connection', 'no_boiler_connection', 'boiler_fail']
-    .some((k) => record[k] === true || (isMap(record.status) && record.status[k] === true));
-  const okField = fields.find((f) => f.key === 'sensor_ok');
-  if (record.sensor_ok === false) return { text: '⚠ ' + (okField ? label(okField) : 'fault'), tone: 'alarm' };
-  const withUnit = fields.find((f) => f.unit && typeof record[f.key] === 'number');
-  const first = withUnit ?? fields.find((f) => f.key in record && typeof record[f.key] !== 'object');
-  const key = first?.key ?? Object.keys(record).find((k) => typeof record[k] !== 'object');
-  const text = key !== undefined ? formatStateValue(first, record[key]) : '●';
-  return { text, tone: alarm ? 'alarm' : 'ok' };
 }

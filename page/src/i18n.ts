@@ -62,6 +62,16 @@ const TEXTS = {
   lastUpdate: ['Обновлено', 'Updated'],
   stale: ['нет обновлений больше 30 с', 'no update for over 30 s'],
   noState: ['Состояние ещё не получено', 'No state received yet'],
+  listWidth: ['Ширина списка: перетащите или нажимайте стрелки; двойной щелчок — как было', 'List width: drag or press the arrow keys; double-click for the default'],
+  noData: ['нет данных', 'no data'],
+  noReading: ['нет показания', 'no reading'],
+  none: ['нет', 'none'],
+  bitsSet: ['биты {0}', 'bits {0}'],
+  thresholds: ['Пороги', 'Thresholds'],
+  rawScaled: ['сырое значение {0} / {1}', 'raw value {0} / {1}'],
+  typeVersion: ['тип {0}, версия {1}', 'type {0}, version {1}'],
+  sinceTime: ['так с {0}', 'so since {0}'],
+  boilerNormal: ['связь с адаптером и котлом есть, аварии нет', 'adapter and boiler connected, no failure'],
   results: ['Найдено', 'Found'],
   fieldsFound: ['Поля', 'Fields'],
   nothingFound: ['Ничего не найдено', 'Nothing found'],
@@ -119,6 +129,14 @@ const TEXTS = {
   vMore: ['…и ещё {0}', '…and {0} more'],
   vPrepareFailed: ['Не удалось подготовить конфигурацию к сохранению: {0}', 'The configuration could not be prepared for saving: {0}'],
   notInList: ['нет в списке', 'not in the list'],
+  // Values that no installation has: warnings that say why. {0} the value, {1} the usual limit, {2} why.
+  uAbove: ['значение {0} выше {1}: {2}', 'the value {0} is above {1}: {2}'],
+  uBelow: ['значение {0} ниже {1}: {2}', 'the value {0} is below {1}: {2}'],
+  uTemperature: ['таких температур не бывает ни в отоплении, ни на улице; проверьте, нет ли опечатки', 'neither heating nor the weather reaches such a temperature; check for a typing mistake'],
+  uTemperatureTenths: ['значение задаётся в десятых долях градуса (200 — это 20.0 °C), а таких температур не бывает ни в отоплении, ни на улице', 'the value is in tenths of a degree (200 is 20.0 °C), and neither heating nor the weather reaches such a temperature'],
+  uKelvinTenths: ['значение задаётся в десятых долях кельвина (2930 — это 20.0 °C), а таких температур не бывает ни в отоплении, ни на улице', 'the value is in tenths of a kelvin (2930 is 20.0 °C), and neither heating nor the weather reaches such a temperature'],
+  uPressure: ['такого давления не бывает ни в отоплении, ни в водопроводе дома; давление задаётся в барах, а не в кПа или десятых долях', 'neither heating nor a building\'s water supply holds such a pressure; it is set in bar, not in kPa or tenths'],
+  uCurve: ['значение {0} контроллер прочтёт обратно как кривую {1}: номера кривых — от 0.1 до 10.0, как есть хранятся числа от 101', 'the controller reads {0} back as curve {1}: curve numbers run from 0.1 to 10.0, and numbers from 101 up are kept as they are'],
 } as const;
 
 export type TextKey = keyof typeof TEXTS;
@@ -130,8 +148,12 @@ export const t = (key: TextKey): string => TEXTS[key][english ? 1 : 0];
 /** A text with its {0}, {1}... filled in. */
 export const tf = (key: TextKey, ...args: (string | number)[]): string =>
   t(key).replace(/\{(\d)\}/g, (_, i: string) => String(args[Number(i)] ?? ''));
-/** A number as the language writes it: a decimal comma in Russian. */
-export const num = (n: number): string => (english ? String(n) : String(n).replace('.', ','));
+/**
+ * A number in a message. Both languages write the decimal point, as every field shows and takes it
+ * (a comma typed into a field is read as the point): a message quoting a field's value looks like the
+ * field. Reals read from tenths lose their binary noise (25.100000000000023 is 25.1).
+ */
+export const num = (n: number): string => (Number.isInteger(n) ? String(n) : String(Number(n.toPrecision(15))));
 export const label = (x: { label: string; labelEn?: string }): string => (english ? x.labelEn ?? ENGLISH[x.label] ?? x.label : x.label);
 export const optionLabel = label;
 export const hintOf = (x: { hint?: string; hintEn?: string }): string | undefined =>
@@ -140,6 +162,6 @@ export const hintOf = (x: { hint?: string; hintEn?: string }): string | undefine
 // Units as the field tables write them (in Russian) and in English.
 const UNITS: Record<string, string> = {
   'с': 's', 'мин': 'min', 'мс': 'ms', 'ч': 'h', 'бар': 'bar', 'кОм': 'kΩ', 'Ом': 'Ω', 'В': 'V', 'дБм': 'dBm',
-  'л/мин': 'l/min', 'кВт': 'kW', '0,1 °C': '0.1 °C', '0,1 K': '0.1 K', 'бит/с': 'bit/s',
+  'л/мин': 'l/min', 'кВт': 'kW', 'бит/с': 'bit/s',
 };
 export const unitLabel = (unit: string | undefined): string | undefined => (english && unit ? UNITS[unit] ?? unit : unit);

@@ -1,10 +1,19 @@
 // Pictures of the main views for a look by eye, at the program's smallest window and a large one, in
 // both languages: node page/tests/screenshots.mjs [FOLDER]
 import path from 'node:path';
-import { exampleText, openBrowser } from './support.mjs';
+import { decodedStates, exampleText, importBundle, openBrowser } from './support.mjs';
 
 const out = path.resolve(process.argv[2] || 'page-screenshots');
 const doc = JSON.parse(exampleText());
+const S = await importBundle('src/schema/index.ts');
+// States as the utility decodes them: a circuit in the mode Комфорт led by its air sensor, a boiler
+// adapter whose boiler fails (burner on, OpenTherm values present), a sensor that gives no value.
+const states = Object.fromEntries(decodedStates([
+  `#Y${doc.heating_circuits[0].id}$2950,2960,0,0,0,612,620,3`,
+  `#Y${doc.boiler_adapters[0].id}$8,118767,10,1322,9472,384,0,14208,12288,64128,10496,15360,12800,8455,0,0,20500,15395,780,17`,
+  '#Y703$65535,2975,0,1',
+  '#Y700$4512,0,0,0',
+]));
 const browser = await openBrowser();
 try {
   for (const [width, height] of [[1024, 700], [1400, 950]]) {
@@ -14,12 +23,20 @@ try {
       if (lang === 'en') await page.click('[data-testid=lang]');
       await page.evaluate((d) => window.load_config(d), doc);
       const shot = (name) => page.screenshot({ path: path.join(out, `${width}x${height}-${lang}-${name}.png`) });
+      await page.evaluate((m) => window.load_state(m), states);
+      // The list of each group's first type, with its first object open.
+      for (const group of S.GROUPS.filter((g) => g.id !== 'settings')) {
+        const type = S.TYPES.find((t) => t.group === group.id).type;
+        await page.click(`[data-testid=nav-${type}]`);
+        await shot(`list-${group.id}`);
+      }
       await page.click('[data-testid=nav-heating_circuits]');
-      await page.evaluate((id) => window.load_state({ [id]: { setpoint_temp: 21.5, target_temp: 22, mode_id: 612, status: 1 } }), doc.heating_circuits[0].id);
       await shot('heating-circuit');
       await page.click('[data-testid=nav-boiler_adapters]');
-      await page.evaluate((id) => window.load_state({ [id]: { ot: { bt: 55.5, rwt: 41.0, rml: 37 }, status: { no_adapter_connection: false, boiler_fail: false }, mode: { protocol: 1 }, flags: { MODE_AUTO_BIT: true } } }), doc.boiler_adapters[0].id);
       await shot('boiler-adapter');
+      await page.click('[data-testid=nav-analog_inputs]');
+      await page.click('.row[data-id="700"]');
+      await shot('analog-input');
       await page.click('[data-testid=nav-settings]');
       await shot('settings');
       await page.click('[data-testid=nav-users]');

@@ -13,10 +13,18 @@ export const repoDir = path.resolve(pageDir, '..');
 export const nodeModules = path.resolve(process.env.VELK_PAGE_NODE_MODULES || path.join(pageDir, 'node_modules'));
 const requireModule = createRequire(path.join(nodeModules, 'noop.js'));
 
+const velk = () => path.resolve(repoDir, process.env.VELK_CLI || 'build/dev/src/cli/velk');
+const exampleFile = path.join(repoDir, 'examples/config.txt');
+
 /** The document of the example configuration as the utility gives it to the page. */
 export function exampleText() {
-  const velk = path.resolve(repoDir, process.env.VELK_CLI || 'build/dev/src/cli/velk');
-  return execFileSync(velk, ['config', 'read', path.join(repoDir, 'examples/config.txt')], { encoding: 'utf8' });
+  return execFileSync(velk(), ['config', 'read', exampleFile], { encoding: 'utf8' });
+}
+
+/** State lines decoded by the utility against the example configuration: object id -> state record. */
+export function decodedStates(lines) {
+  const out = execFileSync(velk(), ['state', '--config', exampleFile, ...lines], { encoding: 'utf8' });
+  return new Map(out.trim().split('\n').filter((l) => l).map((l) => JSON.parse(l)));
 }
 
 /** The page's TypeScript sources bundled for node, as an ES module. */

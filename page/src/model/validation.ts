@@ -9,7 +9,8 @@ import type { Baseline } from './changes';
 import type { Draft } from './store';
 import { SETTINGS_SCOPE, objectScope } from './store';
 import { docIndex, resolve, visitFields } from './index';
-import { isNone, kindOf } from '../fields/kinds';
+import { isNone, kindOf } from './field_kinds';
+import { unusualValue } from './usual';
 import { label, num, t, tf } from '../i18n';
 
 export type Severity = 'error' | 'warning';
@@ -36,6 +37,8 @@ export function checkValue(field: FieldSchema, value: Json | undefined, present:
   }
   const text = kindOf(field).check(field, value as Json);
   if (text !== null) return { text };
+  const unusual = unusualValue(field, value as Json);
+  if (unusual !== null) return { text: unusual, warning: true };
   if (field.kind === 'reference' && typeof value === 'number') return referenceFault(doc, [value], field);
   if (field.kind === 'reference_list' && Array.isArray(value)) return referenceFault(doc, value, field);
   return null;

@@ -1,7 +1,7 @@
 // Builders for the fields that recur across object types, so that each type
 // file reads like the controller's own field list and the value rules
 // (channels, optional references, temperatures, time units) are stated once.
-import type { Bit, FieldKind, FieldSchema, Option } from './types';
+import type { Bit, FieldKind, FieldSchema, Option, Usual } from './types';
 
 export type Extra = Omit<Partial<FieldSchema>, 'key' | 'label' | 'labelEn' | 'kind'>;
 
@@ -72,11 +72,23 @@ export const channel = (key: string, label: string, labelEn: string, extra: Extr
 export const TEMPERATURE_MIN = -273;
 export const TEMPERATURE_MAX = 6280.5;
 const MS_MAX = 4294967295;
+// Neither a heating system nor the weather it answers goes beyond these: a temperature outside them is
+// a typing mistake or a value in the wrong unit. The ends of the storage range are the text's 0 and
+// 65535, which the controller writes for "no value" (a circuit's water limits read -273 that way).
+export const USUAL_LOWEST = -60;
+export const USUAL_HIGHEST = 150;
+export const USUAL_TEMPERATURE: Usual = { why: 'temperature', min: USUAL_LOWEST, max: USUAL_HIGHEST, markers: [TEMPERATURE_MIN, TEMPERATURE_MAX] };
+/** The same limits for temperatures kept in tenths of a degree (200 = 20.0 °C). */
+export const USUAL_TENTHS: Usual = { why: 'temperatureTenths', min: USUAL_LOWEST * 10, max: USUAL_HIGHEST * 10 };
+/** The same limits for temperatures kept in tenths of a kelvin (2930 = 20.0 °C); 0 is written as 2730. */
+export const USUAL_KELVIN_TENTHS: Usual = {
+  why: 'kelvinTenths', min: (USUAL_LOWEST + 273) * 10, max: (USUAL_HIGHEST + 273) * 10, markers: [0, 65535],
+};
 export const temperature = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
-  real(key, label, labelEn, { unit: '°C', step: 0.1, min: TEMPERATURE_MIN, max: TEMPERATURE_MAX, required: true, ...extra });
+  real(key, label, labelEn, { unit: '°C', step: 0.1, min: TEMPERATURE_MIN, max: TEMPERATURE_MAX, required: true, usual: USUAL_TEMPERATURE, ...extra });
 /** A temperature whose absence is the empty text (0 in the text). */
 export const optTemperature = (key: string, label: string, labelEn: string, extra: Extra = {}): FieldSchema =>
-  real(key, label, labelEn, { unit: '°C', step: 0.1, min: TEMPERATURE_MIN, max: TEMPERATURE_MAX, nullable: true, nullValue: '', default: '', required: true, ...extra });
+  real(key, label, labelEn, { unit: '°C', step: 0.1, min: TEMPERATURE_MIN, max: TEMPERATURE_MAX, nullable: true, nullValue: '', default: '', required: true, usual: USUAL_TEMPERATURE, ...extra });
 export const hysteresis = (extra: Extra = {}): FieldSchema =>
   real('hysteresis', 'Гистерезис', 'Hysteresis', { unit: '°C', step: 0.1, min: 0, required: true, ...extra });
 /** Seconds in the document, milliseconds in the text. */

@@ -1,9 +1,10 @@
 // Boilers, circuits and the devices that heat the building.
-import type { TypeSchema } from './types';
+import type { TypeSchema, Usual } from './types';
 import { BOILER_MODEL_OPTIONS } from './boiler_models';
 import {
   NAME, POSITION, REST, TEMPERATURE_SENSORS, bool, channel, enumOf, field, flags, hysteresis, int, minutes,
   optRef, optTemperature, reactions, real, ref, refList, seconds, settingFlags, settingRegister, temperature, text, fixed,
+  USUAL_TENTHS,
 } from './common';
 
 // Fixed reference types (see `fixed`): the air, hot-water and water sensors of circuits, modes and
@@ -13,6 +14,9 @@ const BOILERS = ['boiler_adapters'];
 const HEAT_SOURCES = ['boiler_adapters', 'boiler_groups', 'boiler_cascades', 'heating_circuits'];
 const CONTROL_DEVICES = ['boiler_adapters', 'boiler_groups', 'boiler_cascades', 'relay_controls', 'threeway_taps', 'pumps', 'analog_outputs'];
 const pumpOrRelayCommands = ['SetTestPumpOrRelay'];
+// Heating systems run at 1 to 3 bar and a building's water supply below 10; their fittings are made
+// for 16 at most. More is a pressure typed in kPa or in tenths.
+const USUAL_PRESSURE: Usual = { why: 'pressure', max: 16 };
 
 export const boilerAdapters: TypeSchema = {
   type: 'boiler_adapters', typeId: 6, label: 'Адаптеры котлов', labelEn: 'Boiler adapters', group: 'heating',
@@ -97,7 +101,7 @@ export const heatingCircuits: TypeSchema = {
     seconds('turn_off_delay', 'Задержка выключения', 'Turn-off delay'),
     optRef('external_thermostat', 'Внешний термостат', 'External thermostat', ['analog_inputs'], null, { required: true }),
     int('heat_request', 'Запрос тепла', 'Heat request', { min: 0, required: true }),
-    real('pza', 'Кривая ПЗА', 'Weather curve', { min: 0, step: 0.1, hint: '0,1–10,0 — номер кривой; больше 100 — как хранит контроллер; 0 — без ПЗА' }),
+    real('pza', 'Кривая ПЗА', 'Weather curve', { min: 0, step: 0.1, usual: { why: 'curveNumber' }, hint: '0.1–10.0 — номер кривой; больше 100 — как хранит контроллер; 0 — без ПЗА' }),
     optRef('heat_source', 'Источник тепла', 'Heat source', HEAT_SOURCES),
     field('antileg_mode_options', 'Антилегионелла', 'Anti-legionella', 'object', {
       default: { m: 0, h: 0, days: 0 },
@@ -132,7 +136,7 @@ export const pumps: TypeSchema = {
     minutes('delay', 'Задержка выключения', 'Delay'),
     settingRegister(),
     optRef('pressure_sensor', 'Датчик давления', 'Pressure sensor', ['analog_inputs']),
-    real('pressure_threshold', 'Порог давления', 'Pressure threshold', { unit: 'бар', step: 0.1, min: 0 }),
+    real('pressure_threshold', 'Порог давления', 'Pressure threshold', { unit: 'бар', step: 0.1, min: 0, usual: USUAL_PRESSURE }),
     REST,
   ],
   listKeys: ['physical_output', 'delay'], commands: pumpOrRelayCommands, stateKind: 'pumps',
@@ -146,7 +150,7 @@ export const heatingModes: TypeSchema = {
       required: true, default: [],
       fields: [
         fixed(ref('heating_circuit', 'Контур отопления', 'Heating circuit', ['heating_circuits'])),
-        int('temperature_setting', 'Уставка температуры', 'Temperature setting', { unit: '0,1 °C', required: true, default: 200, hint: '200 = 20,0 °C' }),
+        int('temperature_setting', 'Уставка температуры', 'Temperature setting', { unit: '0.1 °C', required: true, default: 200, usual: USUAL_TENTHS, hint: '200 = 20.0 °C' }),
         fixed(optRef('adjusting_sensor', 'Корректирующий датчик', 'Adjusting sensor', TEMPERATURE_SENSORS, null, { required: true })),
         real('pza', 'Кривая ПЗА', 'Weather curve', { nullable: true, nullValue: null, default: null, min: 0 }),
       ],

@@ -20,7 +20,7 @@ import { AUTOMATION_TYPES } from './automation';
 import { WEB_TYPES } from './web';
 
 export type {
-  GroupId, FieldKind, Option, Bit, FieldSchema, TypeSchema, CommandArg, CommandSchema, StateField,
+  GroupId, FieldKind, Usual, Option, Bit, FieldSchema, TypeSchema, CommandArg, CommandSchema, StateField, StateShow,
 } from './types';
 export { GROUPS } from './groups';
 export { SETTINGS_FIELDS } from './settings';

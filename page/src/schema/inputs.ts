@@ -25,7 +25,7 @@ export const analogInputs: TypeSchema = {
     real('lower_threshold', 'Нижний порог', 'Lower threshold', { required: true, step: 0.001, below: 'upper_threshold', hint: 'Для входа напряжения — в вольтах' }),
     seconds('active_level_timeout', 'Время удержания активного уровня', 'Active level timeout'),
     seconds('inactive_level_timeout', 'Время удержания пассивного уровня', 'Inactive level timeout'),
-    settingFlags([{ bit: 2, label: 'Пороги с точностью до 0,001 В (вход напряжения)' }], { required: true }),
+    settingFlags([{ bit: 2, label: 'Пороги с точностью до 0.001 В (вход напряжения)' }], { required: true }),
     reactions('notification_list', 'Реакции на срабатывание', 'Reactions: triggered', { required: true }),
     enumOf('sensor_type', 'Тип датчика', 'Sensor type', [{ value: 0, label: 'Вход напряжения', labelEn: 'Voltage input' }],
       { required: true, open: true, min: 0, hint: 'Другие типы — по номеру', hintEn: 'Other types by their number' }),

@@ -66,23 +66,29 @@ const OVERRIDE_FLAGS = names([['mcp', 'Ручное изменение уста�
 
 /** Flag names of the items whose values are lists of flags (or hold one under `f`). */
 export const OPENTHERM_FLAGS: Record<string, Option[]> = { s: STATUS_FLAGS, ff: FAULT_FLAGS, sc: CONFIGURATION_FLAGS, rof: OVERRIDE_FLAGS };
-const LIST_FLAGS: Record<string, Option[]> = { s: STATUS_FLAGS, rof: OVERRIDE_FLAGS };
+// How the items whose values are no plain numbers read: lists of flags, maps, pairs.
+const SHOWN_AS: Record<string, Partial<StateField>> = {
+  s: { show: 'flaglist', options: STATUS_FLAGS, alarmFlags: ['f'] },
+  rof: { show: 'flaglist', options: OVERRIDE_FLAGS },
+  ff: { show: 'values' }, sc: { show: 'values' }, bcml: { show: 'values' },
+  rbp: { show: 'pair' }, mv: { show: 'version' }, sv: { show: 'version' },
+  b: { show: 'bounds' }, db: { show: 'bounds' },
+};
 
 /** Readable fields of the `ot` map of a boiler adapter's state. */
 export const OPENTHERM_STATE_FIELDS: StateField[] = OPENTHERM_ITEMS.map(({ varname, label, name, unit }) => {
   const item: StateField = { key: varname, label, labelEn: name };
   if (unit) item.unit = unit;
-  const options = LIST_FLAGS[varname];
-  if (options) item.options = options;
-  return item;
+  return { ...item, ...SHOWN_AS[varname] };
 });
 
 /** Members of the map-shaped items. */
 export const OPENTHERM_FAULT_FIELDS: StateField[] = [
-  { key: 'f', label: 'Неисправности', options: FAULT_FLAGS }, { key: 'c', label: 'Код ошибки производителя' },
+  { key: 'f', label: 'Неисправности', show: 'flaglist', options: FAULT_FLAGS, alarmFlags: FAULT_FLAGS.map((o) => String(o.value)) },
+  { key: 'c', label: 'Код ошибки производителя' },
 ];
 export const OPENTHERM_CONFIGURATION_FIELDS: StateField[] = [
-  { key: 'f', label: 'Возможности котла', options: CONFIGURATION_FLAGS }, { key: 'm', label: 'Код производителя' },
+  { key: 'f', label: 'Возможности котла', show: 'flaglist', options: CONFIGURATION_FLAGS }, { key: 'm', label: 'Код производителя' },
 ];
 export const OPENTHERM_CAPACITY_FIELDS: StateField[] = [
   { key: 'bc', label: 'Максимальная мощность', unit: 'кВт' }, { key: 'mml', label: 'Минимальная модуляция', unit: '%' },

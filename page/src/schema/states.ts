@@ -1,43 +1,57 @@
-// Readable names of the live state fields, per kind of state record.
+// Readable names of the live state fields, per kind of state record, and how each value reads in
+// words. Only what the controller's formats say is named: a code or a bit whose meaning they do not
+// give stays a number (a register's set bits are shown by number).
 import type { StateField } from './types';
 import {
   OPENTHERM_CAPACITY_FIELDS, OPENTHERM_CONFIGURATION_FIELDS, OPENTHERM_FAULT_FIELDS, OPENTHERM_STATE_FIELDS,
 } from './opentherm';
 
-const ok = (key: string, label = 'Датчик исправен'): StateField => ({ key, label });
+const ok = (key: string, label = 'Датчик исправен'): StateField => ({ key, label, whenClear: 'alarm' });
+const flagWord = (key: string, label: string): StateField => ({ key, label, show: 'flagword' });
+const fault = (key: string, label: string): StateField => ({ key, label, whenSet: 'alarm' });
+const reading = (key: string, label: string, unit: string | undefined, validKey?: string): StateField => {
+  const f: StateField = { key, label, show: 'reading' };
+  if (unit) f.unit = unit;
+  if (validKey) f.validKey = validKey;
+  return f;
+};
+const notSet = { empty: 'не задана', emptyEn: 'not set' };
 
 export const STATE_FIELDS: Record<string, StateField[]> = {
   analog_inputs: [
-    { key: 'voltage', label: 'Показание (для входа напряжения — В)' },
-    { key: 'flag', label: 'Флаги состояния' },
+    // The controller keeps the reading and the thresholds in one scale; the record's own `voltage` is
+    // rounded to tenths and, for some sensor types, in another scale than the thresholds.
+    { key: 'voltage', label: 'Показание', labelEn: 'Reading', show: 'analog' },
+    flagWord('flag', 'Флаги состояния'),
     { key: 'value', label: 'Сырое значение' },
   ],
   wired_temperature_sensors: [
-    { key: 'curr_temp', label: 'Температура', unit: '°C' },
-    { key: 'prev_temp', label: 'Предыдущая температура', unit: '°C' },
-    { key: 'flag', label: 'Флаги состояния' },
+    reading('curr_temp', 'Температура', '°C', 'sensor_ok'),
+    reading('prev_temp', 'Предыдущая температура', '°C'),
+    flagWord('flag', 'Флаги состояния'),
     ok('sensor_ok'),
   ],
   guard_zones: [
     { key: 'onguard', label: 'Охрана', options: [{ value: 0, label: 'Снята с охраны' }, { value: 1, label: 'Под охраной' }] },
   ],
+  // The link and the faults first: the boiler's own values mean little without them.
   boiler_adapters: [
-    { key: 'ot', label: 'Данные OpenTherm' },
-    { key: 'status', label: 'Состояние адаптера' },
-    { key: 'mode', label: 'Режим адаптера' },
-    { key: 'flags', label: 'Флаги режима' },
+    { key: 'status', label: 'Состояние адаптера', show: 'flagmap', empty: 'в норме', emptyEn: 'normal' },
+    { key: 'mode', label: 'Режим адаптера', show: 'flagmap', empty: 'нет', emptyEn: 'none' },
+    { key: 'flags', label: 'Флаги режима', show: 'flagmap', empty: 'нет', emptyEn: 'none' },
+    { key: 'ot', label: 'Данные OpenTherm', show: 'values', empty: 'нет данных от котла', emptyEn: 'no data from the boiler' },
   ],
   'boiler_adapters.ot': OPENTHERM_STATE_FIELDS,
   'boiler_adapters.ot.ff': OPENTHERM_FAULT_FIELDS,
   'boiler_adapters.ot.sc': OPENTHERM_CONFIGURATION_FIELDS,
   'boiler_adapters.ot.bcml': OPENTHERM_CAPACITY_FIELDS,
   'boiler_adapters.status': [
-    { key: 'no_adapter_connection', label: 'Нет связи с адаптером' },
-    { key: 'no_boiler_connection', label: 'Нет связи с котлом' },
-    { key: 'event_connection_lost', label: 'Событие: потеря связи' },
-    { key: 'boiler_fail', label: 'Авария котла' },
-    { key: 'event_boiler_fail', label: 'Событие: авария котла' },
-    { key: 'no_valid_params', label: 'Нет достоверных параметров' },
+    fault('no_adapter_connection', 'Нет связи с адаптером'),
+    fault('no_boiler_connection', 'Нет связи с котлом'),
+    { key: 'event_connection_lost', label: 'Событие: потеря связи', whenSet: 'warn' },
+    fault('boiler_fail', 'Авария котла'),
+    { key: 'event_boiler_fail', label: 'Событие: авария котла', whenSet: 'warn' },
+    { key: 'no_valid_params', label: 'Нет достоверных параметров', whenSet: 'warn' },
   ],
   'boiler_adapters.mode': [
     { key: 'protocol', label: 'Протокол обмена с котлом' },
@@ -52,25 +66,25 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
     { key: 'MODE_OPENTHERM_GATEWAY_BIT', label: 'Шлюз OpenTherm' },
   ],
   radiomodules: [
-    { key: 'no_connection', label: 'Нет связи' },
+    fault('no_connection', 'Нет связи'),
     { key: 'add_enable', label: 'Добавление датчиков включено' },
-    { key: 'no_connect_event', label: 'Событие: потеря связи' },
-    { key: 'sensor_ids', label: 'Привязанные датчики' },
+    { key: 'no_connect_event', label: 'Событие: потеря связи', whenSet: 'warn' },
+    { key: 'sensor_ids', label: 'Привязанные датчики', show: 'references' },
     { key: 'last_connect', label: 'Последняя связь' },
   ],
   radiosensors: [
-    { key: 'temperature', label: 'Температура', unit: '°C' },
+    reading('temperature', 'Температура', '°C', 'sensor_ok'),
     { key: 'humidity', label: 'Влажность', unit: '%' },
     { key: 'battery', label: 'Батарея', unit: 'В' },
     { key: 'rssi', label: 'Уровень сигнала', unit: 'дБм' },
     { key: 'state_time', label: 'Время состояния' },
-    { key: 'state_flags', label: 'Флаги состояния' },
+    flagWord('state_flags', 'Флаги состояния'),
     ok('sensor_ok'),
   ],
   web_elements: [{ key: 'state', label: 'Состояние' }],
   relay_controls: [
     { key: 'active', label: 'Включено' },
-    { key: 'set_failed', label: 'Ошибка включения' },
+    fault('set_failed', 'Ошибка включения'),
     { key: 'test_mode', label: 'Режим теста' },
     { key: 'test_pending', label: 'Ожидает теста' },
   ],
@@ -81,17 +95,18 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
     { key: 'full_turn', label: 'Полный ход' },
     { key: 'open_direction', label: 'Открывается' },
     { key: 'period_ready', label: 'Период готов' },
-    { key: 'sensor_fault', label: 'Неисправность датчика' },
-    { key: 'set_output_fault', label: 'Ошибка управления выходом' },
-    { key: 'set_failed', label: 'Ошибка установки' },
+    fault('sensor_fault', 'Неисправность датчика'),
+    fault('set_output_fault', 'Ошибка управления выходом'),
+    fault('set_failed', 'Ошибка установки'),
     { key: 'test_mode', label: 'Режим теста' },
     { key: 'test_calibration', label: 'Калибровка' },
   ],
   heating_circuits: [
-    { key: 'setpoint_temp', label: 'Уставка', unit: '°C' },
-    { key: 'target_temp', label: 'Целевая температура', unit: '°C' },
-    { key: 'mode_id', label: 'Режим отопления' },
-    { key: 'target_sensor_id', label: 'Ведущий датчик' },
+    { key: 'setpoint_temp', label: 'Уставка', unit: '°C', ...notSet },
+    { key: 'target_temp', label: 'Целевая температура', unit: '°C', ...notSet },
+    // The id of the heating mode the circuit follows: the one SelectHeatingModeForCircuit chooses.
+    { key: 'mode_id', label: 'Режим отопления', show: 'reference' },
+    { key: 'target_sensor_id', label: 'Ведущий датчик', show: 'reference' },
     { key: 'status', label: 'Состояние контура' },
   ],
   pumps: [
@@ -106,15 +121,15 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
     { key: 'test_mode', label: 'Режим теста' },
   ],
   analog_temperature_sensors: [
-    { key: 'curr_temp', label: 'Температура', unit: '°C' },
-    { key: 'prev_temp', label: 'Предыдущая температура', unit: '°C' },
-    { key: 'flag', label: 'Флаги состояния' },
+    reading('curr_temp', 'Температура', '°C', 'sensor_ok'),
+    reading('prev_temp', 'Предыдущая температура', '°C'),
+    flagWord('flag', 'Флаги состояния'),
     ok('sensor_ok'),
   ],
   radiosensors433: [{ key: 'status', label: 'Состояние' }],
   analog_duts: [
-    { key: 'fuel_level', label: 'Уровень' },
-    { key: 'raw_acp', label: 'Сигнал АЦП' },
+    reading('fuel_level', 'Уровень', undefined, 'fuel_level_ok'),
+    reading('raw_acp', 'Сигнал АЦП', undefined, 'raw_acp_ok'),
     { key: 'status', label: 'Состояние' },
     ok('fuel_level_ok', 'Уровень достоверен'),
     ok('raw_acp_ok', 'Сигнал достоверен'),
@@ -126,6 +141,6 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
   ],
   analog_outputs: [
     { key: 'value', label: 'Значение' },
-    { key: 'flags', label: 'Флаги' },
+    flagWord('flags', 'Флаги'),
   ],
 };

@@ -13,6 +13,15 @@ export type FieldKind =
   | 'object'          // nested map: fields
   | 'object_list'     // list of maps: fields
   | 'json';           // anything else, edited as JSON text
+/**
+ * What an installation never has, though the format takes it: a value outside [min, max] (in the
+ * field's own unit) is a warning saying why, never an error. `markers` are values with a meaning of
+ * their own (the text's 0 and 65535), never unusual. `curveNumber`: a weather curve number, which
+ * the text keeps in tenths from 0.1 to 10.0 and as it is from 101 up.
+ */
+export type Usual =
+  | { why: 'temperature' | 'temperatureTenths' | 'kelvinTenths' | 'pressure'; min?: number; max?: number; markers?: number[] }
+  | { why: 'curveNumber' };
 export interface Option { value: string | number | boolean | null; label: string; labelEn?: string }
 export interface Bit { bit: number; label: string; labelEn?: string }
 export interface FieldSchema {
@@ -38,6 +47,7 @@ export interface FieldSchema {
   below?: string;         // key of the field of the same map whose value this one must stay below
   nonEmpty?: boolean;     // a text that must not be empty
   open?: boolean;         // an enum whose options are the codes whose meaning is known: any whole number may be typed
+  usual?: Usual;          // values an installation never has: a warning, not an error
 }
 export interface TypeSchema {
   type: string;           // type_name, e.g. 'heating_circuits'
@@ -60,4 +70,26 @@ export interface CommandArg {
   hintEn?: string;
 }
 export interface CommandSchema { name: string; label: string; labelEn?: string; args: CommandArg[] }
-export interface StateField { key: string; label: string; labelEn?: string; unit?: string; bits?: Bit[]; options?: Option[] }
+/** How a state value reads in words; plain numbers, texts and truth values need none. */
+export type StateShow =
+  | 'reading'     // a measured value: the sensor's "no value" (65535, shown as 6280.5 °C) and a missing 0 read "no reading"
+  | 'reference'   // an object id: the object's name
+  | 'references'  // a list of object ids
+  | 'flagword'    // a register whose bits have no known names: the bits that are set, by number
+  | 'flaglist'    // a list of flag names (options): the meanings of those present
+  | 'flagmap'     // a map of truth values (its own fields): the meanings of those that are true
+  | 'values'      // a map of values (its own fields), a line each
+  | 'bounds'      // a pair: lower bound, upper bound
+  | 'version'     // a pair: product type, product version
+  | 'pair'        // a pair of bytes as they came (high, low)
+  | 'analog';     // an analog input's reading, in the scale and unit of its thresholds
+export interface StateField {
+  key: string; label: string; labelEn?: string; unit?: string; options?: Option[];
+  show?: StateShow;
+  whenSet?: 'alarm' | 'warn';   // a truth value (or a flagmap member) that is bad news when true
+  whenClear?: 'alarm';          // a truth value that is bad news when false (a sensor is sound)
+  alarmFlags?: string[];        // the names of a flaglist that are faults
+  validKey?: string;            // the record's truth value that says whether this reading is valid
+  empty?: string;               // what null means here, in Russian (with `emptyEn`); "no data" otherwise
+  emptyEn?: string;
+}

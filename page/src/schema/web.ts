@@ -1,13 +1,15 @@
 // The controller's web interface and the timetables it follows.
 import type { TypeSchema } from './types';
-import { ANY, NAME, POSITION, REST, SERIAL, field, int, optRef, refList, settingRegister, text, fixed } from './common';
+import {
+  ANY, NAME, POSITION, REST, SERIAL, USUAL_KELVIN_TENTHS, USUAL_TENTHS, field, int, optRef, refList, settingRegister, text, fixed,
+} from './common';
 
 // Fixed reference types (see `fixed`), each named by its key: a week timetable's day timetables, an
 // interval timetable's intervals, a panel's heating circuit.
 const hour = (key: string, label: string, labelEn: string) => int(key, label, labelEn, { min: 0, max: 24, required: true });
 const minute = (key: string, label: string, labelEn: string) => int(key, label, labelEn, { min: 0, max: 59, required: true });
 const kelvinTenths = (key: string, label: string, labelEn: string) =>
-  int(key, label, labelEn, { unit: '0,1 K', min: 0, max: 65535, default: 2730, required: true, hint: 'Десятые доли кельвина: 2730 = 0 °C, 2930 = 20 °C; 0 записывается как 2730' });
+  int(key, label, labelEn, { unit: '0.1 K', min: 0, max: 65535, default: 2730, required: true, usual: USUAL_KELVIN_TENTHS, hint: 'Десятые доли кельвина: 2730 = 0 °C, 2930 = 20 °C; 0 записывается как 2730' });
 
 export const webElements: TypeSchema = {
   type: 'web_elements', typeId: 10, label: 'Элементы веб-интерфейса', labelEn: 'Web elements', group: 'web',
@@ -29,7 +31,7 @@ export const dayTimetables: TypeSchema = {
   type: 'day_timetables', typeId: 21, label: 'Суточные расписания', labelEn: 'Day timetables', group: 'web',
   fields: [
     field('temp24', 'Температура по часам', 'Hourly temperatures', 'integer_list', {
-      unit: '0,1 °C', required: true, default: Array(24).fill(200), hint: '24 значения, с 0 до 23 часов; 200 = 20,0 °C',
+      unit: '0.1 °C', required: true, default: Array(24).fill(200), usual: USUAL_TENTHS, hint: '24 значения, с 0 до 23 часов; 200 = 20.0 °C',
     }),
   ],
   listKeys: ['temp24'], commands: [],

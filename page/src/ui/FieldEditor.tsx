@@ -1,26 +1,71 @@
-// The values of a map, each edited the way its kind says (fields/kinds.tsx), with what is wrong with
-// it right under it.
-import { createContext } from 'preact';
+// The values of a map, each edited the way its kind says (model/field_kinds.ts), with what is wrong
+// with it right under it. Maps and lists of maps are forms within the form, so their editors live
+// here beside the form they nest.
+import { createContext, type FunctionComponent } from 'preact';
 import { useContext } from 'preact/hooks';
-import type { FieldSchema } from '../schema';
+import type { FieldKind, FieldSchema } from '../schema';
 import { hintOf, label, t } from '../i18n';
-import type { Json, JsonMap } from '../model/json';
+import { isMap, type Json, type JsonMap } from '../model/json';
 import type { DraftTarget } from '../model/store';
 import type { Severity } from '../model/validation';
-import { initialValue, isNone, kindOf } from '../fields/kinds';
-import type { EditorProps, SetFn } from '../fields/editors';
+import { initialValue, isNone } from '../model/field_kinds';
+import {
+  BooleanEditor, EnumEditor, FlagsEditor, JsonEditor, NumberEditor, NumberListEditor, PasswordEditor, ReferenceEditor,
+  ReferenceListEditor, TextEditor, TextListEditor, type EditorProps, type SetFn,
+} from './editors';
 
-export type { SetFn } from '../fields/editors';
-export { initialValue } from '../fields/kinds';
+export type { SetFn } from './editors';
+export { initialValue } from '../model/field_kinds';
 
 /** What is wrong with the values of the form, by key path joined with '.', from the form's root. */
 export type FieldFaults = ReadonlyMap<string, { severity: Severity; text: string }>;
 export const FaultsContext = createContext<FieldFaults>(new Map());
 
+export function ObjectEditor({ field, value, id, onSet, readOnly, draft, original }: EditorProps) {
+  if (!isMap(value)) return <JsonEditor field={field} value={value} id={id} onSet={onSet} readOnly={readOnly} />;
+  return (
+    <div class="nested">
+      {field.nullable && !readOnly && <button type="button" class="btn btn-small btn-ghost nested-clear" onClick={() => onSet([], field.nullValue ?? null)}>{t('unset')}</button>}
+      <FieldsForm fields={field.fields ?? []} map={value} onSet={onSet} readOnly={readOnly} idPrefix={id} draft={draft} original={isMap(original) ? original : undefined} />
+    </div>
+  );
+}
+
+export function ObjectListEditor({ field, value, id, onSet, readOnly, draft, original }: EditorProps) {
+  const list = Array.isArray(value) ? value : [];
+  const before = Array.isArray(original) ? original : [];
+  return (
+    <div class="object-items" id={id}>
+      {list.map((item, i) => {
+        const at = draft ? { scope: draft.scope, path: [...draft.path, i] } : undefined;
+        return (
+          <div class="object-item" key={i}>
+            <div class="object-item-head">
+              <span class="muted">{t('item')} {i + 1}</span>
+              {!readOnly && <button type="button" class="btn btn-small btn-ghost" onClick={() => onSet([], list.filter((_, j) => j !== i))}>{t('remove')}</button>}
+            </div>
+            {isMap(item) ? <FieldsForm fields={field.fields ?? []} map={item} readOnly={readOnly} idPrefix={`${id}-${i}`} draft={at}
+              original={isMap(before[i]) ? before[i] as never : undefined} onSet={(p, v) => onSet([i, ...p], v)} />
+              : <JsonEditor field={field} value={item} id={`${id}-${i}`} readOnly={readOnly} onSet={(p, v) => onSet([i, ...p], v)} />}
+          </div>
+        );
+      })}
+      {!readOnly && <button type="button" class="btn btn-small" onClick={() => onSet([], [...list, initialValue({ ...field, kind: 'object' })])}>+ {t('add')}</button>}
+    </div>
+  );
+}
+
+const EDITORS: Record<FieldKind, FunctionComponent<EditorProps>> = {
+  text: TextEditor, password: PasswordEditor, integer: NumberEditor, real: NumberEditor, flags: FlagsEditor,
+  boolean: BooleanEditor, enum: EnumEditor, reference: ReferenceEditor, reference_list: ReferenceListEditor,
+  integer_list: NumberListEditor, real_list: NumberListEditor, text_list: TextListEditor,
+  object: ObjectEditor, object_list: ObjectListEditor, json: JsonEditor,
+};
+
 export function FieldEditor(props: EditorProps) {
   const { field, value, onSet } = props;
   const readOnly = props.readOnly || field.readOnly || field.key === 'rest';
-  const Editor = kindOf(field).Editor;
+  const Editor = EDITORS[field.kind] ?? JsonEditor;
   if (field.nullable && field.kind !== 'reference' && isNone(field, value)) {
     return (
       <div class="inline">

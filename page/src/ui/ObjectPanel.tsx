@@ -51,7 +51,7 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
           {idIssues.map((m, i) => <li key={i} class={`issue issue-${m.severity}`}>{m.fault}</li>)}
         </ul>
       )}
-      {schema.stateKind && <StatePanel kind={schema.stateKind} id={id} />}
+      {schema.stateKind && <StatePanel kind={schema.stateKind} id={id} obj={obj} />}
       <CommandPanel schema={schema} id={id} />
       <section class="card">
         <FaultsContext.Provider value={faults as FieldFaults}>

@@ -1,31 +1,34 @@
-import { STATE_FIELDS, type StateField } from '../schema';
-import { live } from '../app_state';
-import { label, t } from '../i18n';
+import { live, store } from '../app_state';
+import { t, tf } from '../i18n';
 import { timeOf } from '../model/log';
-import { isMap, type Json, type JsonMap } from '../model/json';
-import { formatStateValue } from '../format';
+import type { Obj } from '../model/json';
+import { stateLines, type StateLine } from '../state_format';
 import { useNow, useSubscribe } from './hooks';
 
-function Rows({ kind, record }: { kind: string; record: JsonMap }) {
-  const fields = STATE_FIELDS[kind] ?? [];
-  const keys = [...fields.map((f) => f.key).filter((k) => k in record), ...Object.keys(record).filter((k) => !fields.some((f) => f.key === k))];
+/** The hover text of a value: what it was as it came, and since when it is so. */
+function titleOf(line: StateLine, since: number | undefined): string | undefined {
+  const parts = [line.title, since !== undefined ? tf('sinceTime', timeOf(new Date(since))) : undefined].filter((p) => p);
+  return parts.length ? parts.join(' · ') : undefined;
+}
+
+function Lines({ lines, since }: { lines: StateLine[]; since: (key: string) => number | undefined }) {
   return (
     <dl class="state-grid">
-      {keys.map((k) => {
-        const f: StateField | undefined = fields.find((x) => x.key === k);
-        const v: Json = record[k];
-        return (
-          <div class={`state-row ${isMap(v) ? 'state-nested' : ''}`} key={k}>
-            <dt>{f ? label(f) : k}</dt>
-            <dd>{isMap(v) ? <Rows kind={`${kind}.${k}`} record={v} /> : formatStateValue(f, v)}</dd>
-          </div>
-        );
-      })}
+      {lines.map((l) => (
+        <div class={`state-row ${l.lines?.length ? 'state-nested' : ''}`} key={l.key} data-key={l.key}>
+          <dt>{l.label}</dt>
+          <dd class={`tone-${l.tone}`} title={titleOf(l, since(l.key))}>
+            {l.lines?.length ? <Lines lines={l.lines} since={() => since(l.key)} />
+              : l.chips?.length ? <span class="flag-chips">{l.chips.map((c, i) => <span key={i} class={`flag-chip tone-${c.tone}`}>{c.text}</span>)}</span>
+              : l.text}
+          </dd>
+        </div>
+      ))}
     </dl>
   );
 }
 
-export function StatePanel({ kind, id }: { kind: string; id: number }) {
+export function StatePanel({ kind, id, obj }: { kind: string; id: number; obj: Obj }) {
   useSubscribe(live);
   const now = useNow(1000);
   const record = live.records.get(id);
@@ -40,7 +43,8 @@ export function StatePanel({ kind, id }: { kind: string; id: number }) {
           </span>
         )}
       </div>
-      {record ? <Rows kind={kind} record={record} /> : <p class="muted">{t('noState')}</p>}
+      {record ? <Lines lines={stateLines(kind, record, { doc: store.doc, obj })} since={(key) => live.since(id, key)} />
+        : <p class="muted">{t('noState')}</p>}
     </section>
   );
 }

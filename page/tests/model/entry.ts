@@ -7,4 +7,7 @@ export * from '../../src/model/index';
 export * from '../../src/model/validation';
 export * from '../../src/model/live_state';
 export { TYPES, typeByName } from '../../src/schema';
-export { parseNumber } from '../../src/fields/kinds';
+export { parseNumber } from '../../src/model/field_kinds';
+export { setEnglish } from '../../src/i18n';
+export * from '../../src/state_format';
+export { fitColumns } from '../../src/model/columns';

@@ -168,6 +168,62 @@ test('validation of references: a missing object is a warning; another type is a
   }
 });
 
+test('values no installation has are warnings that say why, also when just typed; markers and usual values pass', () => {
+  const doc = example();
+  const circuit = doc.heating_circuits[0].id;
+  const cases = [
+    // type, id, key path, value, what the warning says (null: none)
+    ['wired_temperature_sensors', 703, ['upper_threshold'], 500, /значение 500 °C выше 150 °C: таких температур не бывает/],
+    ['wired_temperature_sensors', 703, ['upper_threshold'], 150, null],
+    ['wired_temperature_sensors', 703, ['lower_threshold'], -70, /значение -70 °C ниже -60 °C/],
+    ['wired_temperature_sensors', 703, ['lower_threshold'], -60, null],
+    ['radiosensors', 715, ['upper_threshold'], 151.5, /151.5 °C выше 150 °C/],
+    ['heating_circuits', circuit, ['water_max_temperature'], 200, /200 °C выше 150 °C/],
+    ['heating_circuits', circuit, ['water_min_temperature'], -273, null],
+    ['heating_circuits', circuit, ['air_alarm_temp'], 6280.5, null],
+    ['heating_modes', 613, ['heating_zones', 1, 'temperature_setting'], 2000, /значение 2000 \(200 °C\) выше 1500 \(150 °C\): значение задаётся в десятых долях градуса/],
+    ['heating_modes', 613, ['heating_zones', 1, 'temperature_setting'], -650, /-650 \(-65 °C\) ниже -600 \(-60 °C\)/],
+    ['day_timetables', 403, ['temp24'], [200, 210, 2500, 3000], /2500 \(250 °C\) выше 1500/],
+    ['time_intervals', 407, ['temperature'], 4500, /4500 \(177 °C\) выше 4230 \(150 °C\): значение задаётся в десятых долях кельвина/],
+    ['time_intervals', 407, ['temperature'], 0, null],
+    ['interval_timetables', 410, ['outside_default'], 2000, /2000 \(-73 °C\) ниже 2130 \(-60 °C\)/],
+    ['pumps', 611, ['pressure_threshold'], 150, /150 бар выше 16 бар: такого давления не бывает/],
+    ['pumps', 611, ['pressure_threshold'], 6, null],
+    ['heating_circuits', circuit, ['pza'], 12, /значение 12 контроллер прочтёт обратно как кривую 1.2/],
+    ['heating_circuits', circuit, ['pza'], 100.5, /кривую 10/],
+    ['heating_circuits', circuit, ['pza'], 10, null],
+    ['heating_circuits', circuit, ['pza'], 150, null],
+  ];
+  for (const [type, id, path, value, pattern] of cases) {
+    const name = `${type} ${path.join('.')} = ${JSON.stringify(value)}`;
+    for (const typed of [false, true]) {
+      const d = example();
+      const obj = d[type].find((o) => o.id === id);
+      let s;
+      if (typed) {
+        s = loadedStore(d);
+        s.setField(type, d[type].indexOf(obj), path, value);
+      } else {
+        path.slice(0, -1).reduce((m, k) => m[k], obj)[path.at(-1)] = value;
+        s = loadedStore(d);
+      }
+      const issues = M.validate(s.doc, s.base).filter((i) => i.type === type && i.id === id);
+      assert.deepEqual(issues.map((i) => i.severity), pattern ? ['warning'] : [], `${name}${typed ? ', typed' : ''}`);
+      if (pattern) assert.match(issues[0].message, pattern, name);
+      assert.equal(M.saveErrorText(issues), null, `${name}: saves`);
+    }
+  }
+  M.setEnglish(true);
+  try {
+    const d = example();
+    d.wired_temperature_sensors.find((o) => o.id === 703).upper_threshold = 500;
+    const s = loadedStore(d);
+    assert.match(M.validate(s.doc, s.base)[0].message, /the value 500 °C is above 150 °C: neither heating nor the weather/);
+  } finally {
+    M.setEnglish(false);
+  }
+});
+
 test('the example configuration loads without errors or warnings and every type is in it', () => {
   const store = loadedStore(example());
   assert.deepEqual(M.validate(store.doc, store.base).map((i) => i.message), []);
@@ -210,6 +266,33 @@ test('live state: records by id, the time of the update, stale after 30 s withou
   assert.equal(live.isStale(2000 + 30001), true);
   live.update(null, 99999);
   assert.equal(live.updatedAt, 2000, 'no map is no update');
+});
+
+test('list columns: the name gets its width first, value columns theirs after it or are left out, never below their least', () => {
+  const cols = [
+    { key: 'id', want: 30, least: 30 },
+    { key: 'name', want: 150, least: 100, first: true },
+    { key: 'a', want: 120, least: 60, optional: true },
+    { key: 'b', want: 80, least: 60, optional: true },
+    { key: 'state', want: 100, least: 60 },
+  ];
+  const gap = 10;
+  const cases = [
+    // room, widths of the columns shown (by key)
+    [1000, { id: 30, name: 150, a: 120, b: 80, state: 100 }],
+    [30 + 150 + 120 + 80 + 60 + 4 * gap, { id: 30, name: 150, a: 120, b: 80, state: 60 }],
+    [30 + 150 + 60 + 60 + 60 + 4 * gap, { id: 30, name: 150, a: 60, b: 60, state: 60 }],
+    [30 + 150 + 60 + 59 + 60 + 4 * gap, { id: 30, name: 149, a: 60, b: 60, state: 60 }],
+    [30 + 100 + 60 + 60 + 60 + 4 * gap - 1, { id: 30, name: 150, a: 79, state: 60 }],
+    [30 + 120 + 60 + 2 * gap, { id: 30, name: 120, state: 60 }],
+    [30 + 40 + 60 + 2 * gap, { id: 30, name: 40, state: 60 }],
+    [30 + 60 + gap, { id: 30, name: 0, state: 60 }],
+  ];
+  for (const [room, widths] of cases) {
+    const fit = M.fitColumns(cols, room, gap);
+    assert.deepEqual(Object.fromEntries(fit.map((c) => [c.key, c.width])), widths, `room ${room}`);
+    assert.deepEqual(fit.map((c) => c.key), cols.map((c) => c.key).filter((k) => k in widths), `room ${room}: order`);
+  }
 });
 
 test('numbers as typed: a comma is a decimal point, anything unfinished is no number yet', () => {

@@ -171,10 +171,10 @@ test('a value that breaks a rule stays in its field as typed, with the reason un
   const cases = [
     ['not a number', 'heating_circuits', doc.heating_circuits[0].id, 'hysteresis', 'abc', /введено «abc»: нужно число/],
     ['a channel above its byte', 'guard_indicators', 13, 'physical_output', '999', /999 больше допустимого 254/],
-    ['a temperature beyond 16 bits of tenths of a kelvin', 'heating_circuits', doc.heating_circuits[0].id, 'air_alarm_temp', '7000', /больше допустимого 6280,5/],
+    ['a temperature beyond 16 bits of tenths of a kelvin', 'heating_circuits', doc.heating_circuits[0].id, 'air_alarm_temp', '7000', /больше допустимого 6280\.5/],
     ['below absolute zero', 'wired_temperature_sensors', 703, 'upper_threshold', '-300', /меньше допустимого -273/],
-    ['minutes beyond 32 bits of milliseconds', 'pumps', doc.pumps[0].id, 'delay', '80000', /больше допустимого 71582,788/],
-    ['a shift beyond its signed byte', 'wired_temperature_sensors', 703, 'calibration_shift', '13', /больше допустимого 12,7/],
+    ['minutes beyond 32 bits of milliseconds', 'pumps', doc.pumps[0].id, 'delay', '80000', /больше допустимого 71582\.788/],
+    ['a shift beyond its signed byte', 'wired_temperature_sensors', 703, 'calibration_shift', '13', /больше допустимого 12\.7/],
     ['an empty name', 'guard_indicators', 13, 'name', '', /текст не может быть пустым/],
     ['a lower threshold above the upper one', 'wired_temperature_sensors', 703, 'lower_threshold', '90', /меньше, чем «Верхний порог» \(80\)/],
     ['a minimum above the maximum', 'analog_outputs', 710, 'min_value', '100', /меньше, чем «Максимальное значение» \(100\)/],
@@ -288,6 +288,15 @@ test('errors stop the save with a text naming object and field; warnings do not'
   await page.waitForSelector('[data-testid=issues]:has-text("Ошибки: 1")');
   await input(page, 'physical_output').fill('5');
   assert.ok(Array.isArray(await saved(page)));
+  // A threshold no heating system reaches is said under its field, with why, and saved all the same.
+  await openObject(page, 'wired_temperature_sensors', 703);
+  await input(page, 'upper_threshold').fill('500');
+  const field = panel(page).locator('.fields > [data-key=upper_threshold]');
+  assert.equal(await field.getAttribute('class').then((c) => c.includes('field-warning')), true);
+  assert.match(await field.locator('[data-testid=field-message]').textContent(), /500 °C выше 150 °C: таких температур не бывает/);
+  const kept = await saved(page);
+  assert.ok(Array.isArray(kept));
+  assert.equal(kept[0].wired_temperature_sensors.find((o) => o.id === 703).upper_threshold, 500);
   await page.close();
 });
 
@@ -301,13 +310,20 @@ test('live state reaches the list and the state panel', async () => {
     [b]: { ot: { t_boiler: 55.5 }, status: { no_adapter_connection: false }, mode: {}, flags: {} },
   }), [sensor, boiler]);
   await page.click('[data-testid=nav-wired_temperature_sensors]');
-  assert.equal(await page.textContent(`.row[data-id="${sensor}"] [data-testid=badge]`), '21.5 °C');
+  assert.equal(await page.textContent(`.row[data-id="${sensor}"] [data-testid=badge]`), '21.5\u00a0°C');
   await page.click(`.row[data-id="${sensor}"]`);
   const state = await page.textContent('[data-testid=state-panel]');
-  assert.match(state, /21\.5 °C/);
+  assert.match(state, /21\.5\s°C/);
   assert.match(await page.textContent('[data-testid=state-time]'), /\d\d:\d\d:\d\d/);
   await openObject(page, 'boiler_adapters', boiler);
   assert.match(await page.textContent('[data-testid=state-panel]'), /55\.5/);
+  // A boiler adapter's dot and its state say what they mean, and since when.
+  await page.evaluate((b) => window.load_state({ [b]: { ot: {}, status: { no_adapter_connection: false, no_boiler_connection: true }, mode: {}, flags: {} } }), boiler);
+  const dot = page.locator(`.row[data-id="${boiler}"] [data-testid=badge]`);
+  assert.match(await dot.getAttribute('title'), /^Нет связи с котлом — так с \d\d:\d\d:\d\d$/);
+  const status = page.locator('[data-testid=state-panel] [data-key=status] dd');
+  assert.equal(await status.textContent(), 'Нет связи с котлом');
+  assert.match(await status.getAttribute('title'), /так с \d\d:\d\d:\d\d/);
   await page.close();
 });
 

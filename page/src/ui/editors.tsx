@@ -1,14 +1,14 @@
-// The editor of each kind of field (the table in kinds.tsx says which kind gets which).
+// The editors of the kinds of values that hold no other values (the table in FieldEditor.tsx says
+// which kind gets which; maps and lists of maps are edited there, as forms within the form).
 import { useState } from 'preact/hooks';
 import type { FieldSchema, Option } from '../schema';
 import { store } from '../app_state';
 import { label, optionLabel, t, unitLabel } from '../i18n';
-import { deepEqual, isMap, type Json } from '../model/json';
+import { deepEqual, type Json } from '../model/json';
 import type { DraftTarget } from '../model/store';
+import { kindOf } from '../model/field_kinds';
 import { refText } from '../format';
-import { ReferencePicker } from '../ui/ReferencePicker';
-import { FieldsForm } from '../ui/FieldEditor';
-import { initialValue, kindOf } from './kinds';
+import { ReferencePicker } from './ReferencePicker';
 
 export type SetFn = (path: (string | number)[], value: Json | undefined) => void;
 
@@ -174,40 +174,6 @@ export function ReferenceListEditor({ field, value, id, onSet, readOnly }: Edito
       ))}
       {!readOnly && <button type="button" class="btn btn-small btn-ghost" onClick={() => setOpen(!open)}>+ {t('add')}</button>}
       {open && <ReferencePicker targets={field.targets} fixed={field.fixedTargets} onPick={(pick) => { if (pick !== null) onSet([], [...list, pick]); setOpen(false); }} onClose={() => setOpen(false)} />}
-    </div>
-  );
-}
-
-export function ObjectEditor({ field, value, id, onSet, readOnly, draft, original }: EditorProps) {
-  if (!isMap(value)) return <JsonEditor field={field} value={value} id={id} onSet={onSet} readOnly={readOnly} />;
-  return (
-    <div class="nested">
-      {field.nullable && !readOnly && <button type="button" class="btn btn-small btn-ghost nested-clear" onClick={() => onSet([], field.nullValue ?? null)}>{t('unset')}</button>}
-      <FieldsForm fields={field.fields ?? []} map={value} onSet={onSet} readOnly={readOnly} idPrefix={id} draft={draft} original={isMap(original) ? original : undefined} />
-    </div>
-  );
-}
-
-export function ObjectListEditor({ field, value, id, onSet, readOnly, draft, original }: EditorProps) {
-  const list = Array.isArray(value) ? value : [];
-  const before = Array.isArray(original) ? original : [];
-  return (
-    <div class="object-items" id={id}>
-      {list.map((item, i) => {
-        const at = draft ? { scope: draft.scope, path: [...draft.path, i] } : undefined;
-        return (
-          <div class="object-item" key={i}>
-            <div class="object-item-head">
-              <span class="muted">{t('item')} {i + 1}</span>
-              {!readOnly && <button type="button" class="btn btn-small btn-ghost" onClick={() => onSet([], list.filter((_, j) => j !== i))}>{t('remove')}</button>}
-            </div>
-            {isMap(item) ? <FieldsForm fields={field.fields ?? []} map={item} readOnly={readOnly} idPrefix={`${id}-${i}`} draft={at}
-              original={isMap(before[i]) ? before[i] as never : undefined} onSet={(p, v) => onSet([i, ...p], v)} />
-              : <JsonEditor field={field} value={item} id={`${id}-${i}`} readOnly={readOnly} onSet={(p, v) => onSet([i, ...p], v)} />}
-          </div>
-        );
-      })}
-      {!readOnly && <button type="button" class="btn btn-small" onClick={() => onSet([], [...list, initialValue({ ...field, kind: 'object' })])}>+ {t('add')}</button>}
     </div>
   );
 }

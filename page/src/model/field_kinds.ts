@@ -1,13 +1,9 @@
 // Everything the page knows about a kind of field, in one table: the value it starts with, what
-// counts as "none", what is wrong with a value, how a typed text becomes a value, and its editor.
-import type { FunctionComponent } from 'preact';
+// counts as "none", what is wrong with a value and how a typed text becomes a value. Which editor
+// shows each kind is the forms' business (ui/FieldEditor.tsx): validation needs none of them.
 import type { FieldKind, FieldSchema } from '../schema';
-import { clone, isMap, type Json, type JsonMap } from '../model/json';
+import { clone, isMap, type Json, type JsonMap } from './json';
 import { num, tf, t } from '../i18n';
-import {
-  BooleanEditor, EnumEditor, FlagsEditor, JsonEditor, NumberEditor, ObjectEditor, ObjectListEditor, PasswordEditor,
-  ReferenceEditor, ReferenceListEditor, TextEditor, TextListEditor, NumberListEditor, type EditorProps,
-} from './editors';
 
 /** How a kind edited as text reads what is typed: the value, or undefined with `error` saying why. */
 export interface TextForm {
@@ -24,7 +20,6 @@ export interface FieldKindSpec {
   /** What is wrong with a present value that is not "none" (shape and range), if anything. */
   check(field: FieldSchema, value: Json): string | null;
   text?: TextForm;
-  Editor: FunctionComponent<EditorProps>;
 }
 
 export function parseNumber(text: string, integer: boolean): number | undefined {
@@ -98,32 +93,32 @@ const numberInitial = (field: FieldSchema): Json => (field.min !== undefined && 
 const emptyList = (): Json => [];
 
 export const FIELD_KINDS: Record<FieldKind, FieldKindSpec> = {
-  text: { initial: () => '', isNone: noneIsNull, check: textCheck, text: plainText, Editor: TextEditor },
-  password: { initial: () => '', isNone: noneIsNull, check: textCheck, text: plainText, Editor: PasswordEditor },
-  integer: { initial: numberInitial, isNone: noneIsNullOrEmpty, check: numberCheck(true), text: numberText(true), Editor: NumberEditor },
-  real: { initial: numberInitial, isNone: noneIsNullOrEmpty, check: numberCheck(false), text: numberText(false), Editor: NumberEditor },
-  flags: { initial: numberInitial, isNone: noneIsNullOrEmpty, check: numberCheck(true), text: numberText(true), Editor: FlagsEditor },
+  text: { initial: () => '', isNone: noneIsNull, check: textCheck, text: plainText },
+  password: { initial: () => '', isNone: noneIsNull, check: textCheck, text: plainText },
+  integer: { initial: numberInitial, isNone: noneIsNullOrEmpty, check: numberCheck(true), text: numberText(true) },
+  real: { initial: numberInitial, isNone: noneIsNullOrEmpty, check: numberCheck(false), text: numberText(false) },
+  flags: { initial: numberInitial, isNone: noneIsNullOrEmpty, check: numberCheck(true), text: numberText(true) },
   boolean: {
-    initial: () => false, isNone: noneIsNull, Editor: BooleanEditor,
+    initial: () => false, isNone: noneIsNull,
     check: (_, v) => (typeof v === 'boolean' ? null : t('vBoolean')),
   },
   enum: {
-    initial: (f) => f.options?.[0]?.value ?? null, isNone: noneIsNullOrEmpty, Editor: EnumEditor,
+    initial: (f) => f.options?.[0]?.value ?? null, isNone: noneIsNullOrEmpty,
     // A value the file holds that is not among the known ones is kept as it is; an open one takes any code.
     check: (f, v) => (f.open ? numberCheck(true)(f, v) : null),
     text: numberText(true),
   },
   reference: {
     // "None" is null, 0 (the text's form of it) and, where the field has one, its own none value.
-    initial: (f) => f.nullValue ?? 0, isNone: (_, v) => v === null || v === 0 || v === '', Editor: ReferenceEditor,
+    initial: (f) => f.nullValue ?? 0, isNone: (_, v) => v === null || v === 0 || v === '',
     check: (_, v) => (typeof v === 'number' ? null : t('vObjectId')),
   },
   reference_list: {
-    initial: emptyList, isNone: noneIsNull, Editor: ReferenceListEditor,
+    initial: emptyList, isNone: noneIsNull,
     check: (_, v) => (Array.isArray(v) ? null : t('vObjectList')),
   },
   integer_list: {
-    initial: emptyList, isNone: noneIsNull, text: listText(true), Editor: NumberListEditor,
+    initial: emptyList, isNone: noneIsNull, text: listText(true),
     check: (f, v) => {
       if (!Array.isArray(v) || v.some((x) => typeof x !== 'number')) return t('vNumberList');
       if (v.some((x) => !Number.isInteger(x))) return t('vIntegerList');
@@ -132,7 +127,7 @@ export const FIELD_KINDS: Record<FieldKind, FieldKindSpec> = {
     },
   },
   real_list: {
-    initial: emptyList, isNone: noneIsNull, text: listText(false), Editor: NumberListEditor,
+    initial: emptyList, isNone: noneIsNull, text: listText(false),
     check: (f, v) => {
       if (!Array.isArray(v) || v.some((x) => typeof x !== 'number')) return t('vNumberList');
       for (const x of v as number[]) { const r = rangeFault(f, x); if (r) return r; }
@@ -140,7 +135,7 @@ export const FIELD_KINDS: Record<FieldKind, FieldKindSpec> = {
     },
   },
   text_list: {
-    initial: emptyList, isNone: noneIsNull, Editor: TextListEditor,
+    initial: emptyList, isNone: noneIsNull,
     text: { show: (_, v) => (Array.isArray(v) ? v.join('\n') : JSON.stringify(v)), parse: (_, s) => (s === '' ? [] : s.split('\n')), error: () => t('vTextList') },
     check: (_, v) => (Array.isArray(v) && v.every((x) => typeof x === 'string') ? null : t('vTextList')),
   },
@@ -150,14 +145,14 @@ export const FIELD_KINDS: Record<FieldKind, FieldKindSpec> = {
       for (const sub of f.fields ?? []) if (sub.required || sub.default !== undefined) out[sub.key] = initialValue(sub);
       return out;
     },
-    isNone: noneIsNull, Editor: ObjectEditor,
+    isNone: noneIsNull,
     check: (_, v) => (isMap(v) ? null : t('vMap')),
   },
   object_list: {
-    initial: emptyList, isNone: noneIsNull, Editor: ObjectListEditor,
+    initial: emptyList, isNone: noneIsNull,
     check: (_, v) => (Array.isArray(v) ? null : t('vList')),
   },
-  json: { initial: () => null, isNone: () => false, check: () => null, text: jsonText, Editor: JsonEditor },
+  json: { initial: () => null, isNone: () => false, check: () => null, text: jsonText },
 };
 
 export const kindOf = (field: FieldSchema): FieldKindSpec => FIELD_KINDS[field.kind] ?? FIELD_KINDS.json;
