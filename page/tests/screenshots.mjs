@@ -66,6 +66,10 @@ try {
       await page.locator('form[data-command=SetTestPumpOrRelay] input[type=checkbox]').first().check();
       await page.locator('form[data-command=SetTestPumpOrRelay] button[type=submit]').click();
       await shot('confirm-command');
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('F1');
+      await page.waitForSelector('[data-testid=help]');
+      await shot('help');
       await page.close();
     }
   }
