@@ -130,8 +130,8 @@ void Statement::run() {
 }
 
 void Statement::reset() {
+  // Bindings stay: every use binds all it needs again.
   sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
 }
 
 std::int64_t Statement::integer(int column) const {

@@ -113,19 +113,10 @@ bool rename_with_companions(const fs::path& from, const fs::path& to) {
   return true;
 }
 
-// Key of the series cache: serial, object and field, with separators no serial or field holds.
-void series_cache_key(std::string& key, std::string_view serial, std::int64_t object,
-                      std::string_view field) {
-  key.assign(serial);
-  key += '\x1f';
-  key += std::to_string(object);
-  key += '\x1f';
-  key += field;
-}
-
-struct TransparentHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+// The series of one object's records, in the order its records give their fields. Every record of an
+// object has the fields of the one before, so finding a record's series costs one comparison a field.
+struct ObjectSeries {
+  std::vector<std::pair<std::string, std::int64_t>> fields;
 };
 
 }  // namespace
@@ -163,8 +154,7 @@ struct TrendStore::Impl {
   Statement insert_event;
   Statement delete_names;
   Statement insert_name;
-  std::unordered_map<std::string, std::int64_t, TransparentHash, std::equal_to<>> series_ids;
-  std::string key;  // reused for every lookup
+  std::unordered_map<std::string, std::unordered_map<std::int64_t, ObjectSeries>> known_series;
   std::deque<Notice> notices;
   Millis last_age_check = std::numeric_limits<Millis>::min();
   bool told_failure = false;  // a write failed, and the notice of it is out
@@ -176,7 +166,7 @@ struct TrendStore::Impl {
     insert_event = {};
     delete_names = {};
     insert_name = {};
-    series_ids.clear();
+    known_series.clear();
     db.close();
   }
 
@@ -270,10 +260,9 @@ struct TrendStore::Impl {
     notices.push_back(std::move(notice));
   }
 
-  std::int64_t series_id(std::string_view serial, std::int64_t object, std::string_view field, bool boolean) {
-    series_cache_key(key, serial, object, field);
-    if (const auto found = series_ids.find(std::string_view(key)); found != series_ids.end())
-      return found->second;
+  // The id of a series in the file, which is added when it is new.
+  std::int64_t stored_series_id(std::string_view serial, std::int64_t object, std::string_view field,
+                                bool boolean) {
     find_series.bind(1, serial).bind(2, object).bind(3, field);
     std::int64_t id = 0;
     if (find_series.step()) {
@@ -285,8 +274,20 @@ struct TrendStore::Impl {
       add_series.run();
       id = sqlite3_last_insert_rowid(db.handle());
     }
+    return id;
+  }
+
+  std::int64_t series_id(const StateRecord& record, ObjectSeries& known, std::size_t position,
+                         std::string_view field, bool boolean) {
+    if (position < known.fields.size() && known.fields[position].first == field)
+      return known.fields[position].second;
+    const std::int64_t id = stored_series_id(record.serial, record.object, field, boolean);
     // A transaction rolled back takes its new series with it, and write_batch() forgets the cache then.
-    series_ids.emplace(key, id);
+    if (position < known.fields.size()) {
+      known.fields[position] = {std::string(field), id};
+    } else {
+      known.fields.emplace_back(std::string(field), id);
+    }
     return id;
   }
 
@@ -294,9 +295,11 @@ struct TrendStore::Impl {
     db.execute("BEGIN IMMEDIATE");
     try {
       for (const StateRecord& record : batch.records) {
+        ObjectSeries& known = known_series[record.serial][record.object];
+        std::size_t position = 0;
         for_each_field(record.record, [&](std::string_view field, const Value& value) {
           const std::int64_t id =
-              series_id(record.serial, record.object, field, value.kind == Value::Kind::boolean);
+              series_id(record, known, position++, field, value.kind == Value::Kind::boolean);
           insert_sample.bind(1, id).bind(2, record.time);
           if (value.kind == Value::Kind::real) {
             insert_sample.bind(3, value.real);
@@ -321,7 +324,7 @@ struct TrendStore::Impl {
       db.execute("COMMIT");
     } catch (...) {
       sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-      series_ids.clear();
+      known_series.clear();
       throw;
     }
   }

@@ -20,6 +20,9 @@
 
 #include "run_cli.h"
 
+// A namespace of its own: the device commands' tests, compiled in one batch with these, have a pump
+// and a zone of their own.
+namespace velk::test::trend_commands {
 namespace {
 
 using velk::test::run_cli;
@@ -173,6 +176,19 @@ TEST_F(TrendCommands, TheEventsOfARunLieOnTheSameAxis) {
   EXPECT_GE(values.back().time, rows[5].time);
 }
 
+TEST_F(TrendCommands, AControllerThatGoesAwayLeavesItsLastValuesAndAGoneEvent) {
+  // Unplugged at the second state request: the watch's first poll is all it gets.
+  velk::test::set_env("VELK_SIMULATOR_FAULTS", "unplug:TextMessage:3");
+  const auto watch = run_cli({"states", "--watch", "--csv", "--interval", "0.1"});
+  velk::test::unset_env("VELK_SIMULATOR_FAULTS");
+  EXPECT_EQ(watch.exit_code, 1);
+  EXPECT_NE(watch.err.find("is gone"), std::string::npos) << watch.err;
+  EXPECT_EQ(run_cli({"trends"}).out, watch.out);
+  const std::vector<Row> events = rows_of(run_cli({"trends", "--events"}).out);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().rest, "SIM001,gone,Velk controller (simulated)#SIM001");
+}
+
 TEST_F(TrendCommands, NamesComeFromTheConfigurationKnownLast) {
   ASSERT_EQ(run_cli({"states", "--serial", "SIM001"}).exit_code, 0);  // recorded as JSON is printed
   // The pump renamed; the zone no longer in the configuration: its values stay, its name is gone.
@@ -287,5 +303,6 @@ TEST_F(TrendCommands, AWatchPollsAtItsIntervalAndKeepsEverythingWhenInterrupted)
 #endif
 
 }  // namespace
+}  // namespace velk::test::trend_commands
 
 #endif

@@ -9,8 +9,6 @@
 namespace velk::trends {
 namespace {
 
-using Kind = Value::Kind;
-
 TEST(RecordFields, NumbersAndTruthValuesAtTheirDottedPaths) {
   struct Case {
     const char* what;

@@ -12,8 +12,7 @@ namespace velk::trends {
 namespace {
 
 using test::RawConnection;
-
-constexpr Millis T0 = 1797328800000;
+using test::T0;
 
 class RecorderTest : public test::TrendFolder {};
 

@@ -17,9 +17,9 @@ namespace {
 
 using test::pump_batch;
 using test::RawConnection;
+using test::T0;
 namespace fs = std::filesystem;
 
-constexpr Millis T0 = 1797328800000;  // 2026-12-15T10:00:00Z
 constexpr Millis DAY = 24LL * 60 * 60 * 1000;
 
 std::vector<Millis> times_of(const std::vector<Point>& points) {

@@ -13,6 +13,8 @@
 
 namespace velk::trends::test {
 
+constexpr Millis T0 = 1797328800000;  // 2026-12-15T10:00:00Z
+
 // A folder of its own for each test, removed afterwards, with the store's usual file name in it.
 class TrendFolder : public ::testing::Test {
  protected:
