@@ -6,6 +6,7 @@
 #include <deque>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/files.h"
@@ -113,12 +114,6 @@ bool rename_with_companions(const fs::path& from, const fs::path& to) {
   return true;
 }
 
-// The series of one object's records, in the order its records give their fields. Every record of an
-// object has the fields of the one before, so finding a record's series costs one comparison a field.
-struct ObjectSeries {
-  std::vector<std::pair<std::string, std::int64_t>> fields;
-};
-
 }  // namespace
 
 std::string Notice::text() const {
@@ -144,6 +139,12 @@ std::string Notice::text() const {
 }
 
 struct TrendStore::Impl {
+  // The series of one object's records, in the order its records give their fields. Every record of an
+  // object has the fields of the one before, so finding a record's series costs one comparison a field.
+  struct ObjectSeries {
+    std::vector<std::pair<std::string, std::int64_t>> fields;
+  };
+
   fs::path file;
   StoreOptions options;
   bool for_recording = false;
@@ -156,8 +157,8 @@ struct TrendStore::Impl {
   Statement insert_name;
   std::unordered_map<std::string, std::unordered_map<std::int64_t, ObjectSeries>> known_series;
   std::deque<Notice> notices;
-  Millis last_age_check = std::numeric_limits<Millis>::min();
-  bool told_failure = false;  // a write failed, and the notice of it is out
+  std::optional<Millis> last_age_check;  // none before the first check
+  bool told_failure = false;             // a write failed, and the notice of it is out
 
   void close() {
     insert_sample = {};
@@ -185,19 +186,26 @@ struct TrendStore::Impl {
     // Whether the file is one to write into is decided before anything in it changes, WAL mode
     // included: a file that is no database fails the first read with SQLITE_NOTADB, a locked one with
     // SQLITE_BUSY, and another program's database stays as it was.
-    const std::int64_t application_id = db.integer_of("PRAGMA application_id");
-    const bool has_tables = db.integer_of("SELECT count(*) FROM sqlite_schema") > 0;
+    // One statement, so that one snapshot answers all three: another program creating the store at
+    // this moment must not make tables without their application id show.
+    Statement header(db,
+                     "SELECT (SELECT count(*) FROM sqlite_schema), (SELECT application_id FROM "
+                     "pragma_application_id), (SELECT user_version FROM pragma_user_version)");
+    header.step();
+    const bool has_tables = header.integer(0) > 0;
+    const std::int64_t application_id = header.integer(1);
+    const std::int64_t schema_version = header.integer(2);
+    header = {};
     if (has_tables && application_id != APPLICATION_ID)
       throw SqliteError(SQLITE_NOTADB, "a database of another program");
     if (sqlite3_db_readonly(db.handle(), "main") == 1)
       throw SqliteError(SQLITE_READONLY, "the file is read-only");
     const std::string check = db.text_of("PRAGMA quick_check");
     if (check != "ok") throw SqliteError(SQLITE_CORRUPT, "integrity check: " + check);
-    if (db.text_of("PRAGMA journal_mode=WAL") != "wal")
-      throw SqliteError(SQLITE_CANTOPEN, "the file cannot be shared between two programs (no WAL mode)");
+    use_wal();
     db.execute("PRAGMA synchronous=NORMAL");
     db.execute("PRAGMA journal_size_limit=" + std::to_string(WAL_SIZE_LIMIT));
-    if (!has_tables || db.integer_of("PRAGMA user_version") != SCHEMA_VERSION) {
+    if (!has_tables || schema_version != SCHEMA_VERSION) {
       db.execute("BEGIN IMMEDIATE");
       try {
         db.execute(SCHEMA);
@@ -216,6 +224,23 @@ struct TrendStore::Impl {
     delete_names = Statement(db, "DELETE FROM object_name WHERE serial = ?1");
     insert_name =
         Statement(db, "INSERT OR REPLACE INTO object_name(serial, object, name) VALUES(?1, ?2, ?3)");
+  }
+
+  // Puts a file in WAL mode, which lets two programs write it. The switch needs the file to itself and
+  // SQLite answers it "busy" at once rather than waiting, so it is tried again for the busy time-out:
+  // two programs starting on a new store at the same moment must not take each other for a lock.
+  void use_wal() {
+    const auto deadline = std::chrono::steady_clock::now() + options.busy_timeout;
+    for (;;) {
+      try {
+        if (db.text_of("PRAGMA journal_mode") == "wal" || db.text_of("PRAGMA journal_mode=WAL") == "wal")
+          return;
+        throw SqliteError(SQLITE_CANTOPEN, "the file cannot be shared between two programs (no WAL mode)");
+      } catch (const SqliteError& e) {
+        if (e.code() != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) throw;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   // Opens `path` for recording, or the next file after it when it cannot be used; leaves the store
@@ -503,7 +528,9 @@ bool TrendStore::write(const Batch& batch) {
   const bool written = impl.with_fallback([&] { impl.write_batch(batch); });
   if (written) {
     const Millis now = now_millis();
-    const bool check_age = now - impl.last_age_check >= AGE_CHECK_PERIOD || now < impl.last_age_check;
+    // Also when the clock went back: the next check would wait for as long.
+    const bool check_age =
+        !impl.last_age_check || now - *impl.last_age_check >= AGE_CHECK_PERIOD || now < *impl.last_age_check;
     impl.with_fallback([&] { impl.retain(now, check_age); });
   }
   return written;

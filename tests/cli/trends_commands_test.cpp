@@ -168,12 +168,14 @@ TEST_F(TrendCommands, TheEventsOfARunLieOnTheSameAxis) {
   // The second run decodes with the given file: it reads no configuration.
   EXPECT_EQ(rows[4].rest, connected);
   EXPECT_EQ(rows[5].rest, "SIM001,login,");
-  EXPECT_LE(rows[1].time, rows[5].time);
-  // The values of both runs lie between their events.
+  EXPECT_LE(rows[1].time, rows[4].time);
+  // The values of each run come after its connection; without the login, as the controller answers
+  // the connection's state request while the login is under way.
   const std::vector<Row> values = rows_of(run_cli({"trends"}).out.substr(VALUE_HEADER.size()));
   expect_polls(values, 2);
   EXPECT_GE(values.front().time, rows[3].time);
-  EXPECT_GE(values.back().time, rows[5].time);
+  EXPECT_GE(values.back().time, rows[4].time);
+  EXPECT_LT(values.front().time, rows[4].time);
 }
 
 TEST_F(TrendCommands, AControllerThatGoesAwayLeavesItsLastValuesAndAGoneEvent) {

@@ -93,9 +93,8 @@ class Recording {
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 
-  void event(trends::EventKind kind, std::string detail = {}) {
-    if (recorder_)
-      recorder_->record_event(trends::make_event(trends::now_millis(), serial_, kind, std::move(detail)));
+  void event(trends::EventKind kind, std::string detail = {}, trends::Millis time = trends::now_millis()) {
+    if (recorder_) recorder_->record_event(trends::make_event(time, serial_, kind, std::move(detail)));
   }
   void names(const Configuration& configuration) {
     if (recorder_) recorder_->record_names(serial_, configuration.names());
@@ -162,10 +161,13 @@ void watch_states(const DeviceOptions& options, DataOutput& out) {
   std::optional<std::string> config_text;
   if (options.config) config_text = text::decode_config_file(read_input(*options.config));
   DeviceSession session;
+  // The controller answers the state request of the connection at once: its records must not come
+  // before the connection on the time axis.
+  const trends::Millis connecting = trends::now_millis();
   session.open(options.serial);
   const std::string serial = device::serial_of_port(session.port());
   Recording recording(!options.no_record, serial);
-  recording.event(trends::EventKind::connected, session.port());
+  recording.event(trends::EventKind::connected, session.port(), connecting);
   try {
     if (session.login(options.password_stdin)) recording.event(trends::EventKind::login);
     bool request = false;
