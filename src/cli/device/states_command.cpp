@@ -186,6 +186,11 @@ void watch_states(const DeviceOptions& options, DataOutput& out) {
     }
     std::signal(SIGINT, [](int) { states_interrupted = 1; });
     std::signal(SIGTERM, [](int) { states_interrupted = 1; });
+#ifdef SIGPIPE
+    // A reader that goes away (velk states --watch --csv | head) ends the watch through the failed
+    // write, which leaves what was recorded written, instead of killing the program with it unwritten.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const auto period = options.interval.value_or(WATCH_PERIOD);
     for (;;) {
       print_burst(configuration, session.states(request), options.csv, serial, recording, out.data());
