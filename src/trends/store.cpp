@@ -185,9 +185,9 @@ struct TrendStore::Impl {
     db.busy_timeout(static_cast<int>(options.busy_timeout.count()));
     // Whether the file is one to write into is decided before anything in it changes, WAL mode
     // included: a file that is no database fails the first read with SQLITE_NOTADB, a locked one with
-    // SQLITE_BUSY, and another program's database stays as it was.
-    // One statement, so that one snapshot answers all three: another program creating the store at
-    // this moment must not make tables without their application id show.
+    // SQLITE_BUSY, and another program's database stays as it was. The header is read in one statement,
+    // one snapshot: the tables of a store that another program is creating at this moment must not
+    // show without their application id.
     Statement header(db,
                      "SELECT (SELECT count(*) FROM sqlite_schema), (SELECT application_id FROM "
                      "pragma_application_id), (SELECT user_version FROM pragma_user_version)");
@@ -272,7 +272,8 @@ struct TrendStore::Impl {
     next.push_back(old.parent_path() / stem);
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
-    if (!error) next.push_back(temporary / ("velk-utility-" + platform::path_to_utf8(stem)));
+    if (!error)
+      next.push_back(temporary / platform::path_from_utf8("velk-utility-" + platform::path_to_utf8(stem)));
     for (const fs::path& candidate : next) {
       try {
         open_recording(candidate);
