@@ -35,5 +35,6 @@ int push_command(const Arguments& args);
 int flash_command(const Arguments& args);
 int states_command(const Arguments& args);
 int backups_command(const Arguments& args);
+int trends_command(const Arguments& args);
 
 }  // namespace velk::cli

@@ -26,11 +26,13 @@ constexpr std::string_view PROGRAM_USAGE =
     "  pull [-o FILE]         read the configuration file from a controller\n"
     "  push [--reboot] FILE   write a configuration file to a controller (backed up first)\n"
     "  flash IMAGE            install a firmware image (the configuration backed up first)\n"
-    "  states [--config FILE] [--watch]  print the decoded state of every object\n"
+    "  states [--config FILE] [--watch] [--csv]  print the decoded state of every object, and record it\n"
     "  backups [--serial S]   list the configuration backups taken before writes\n"
+    "  trends [--events]      print the recorded values (or events) as CSV\n"
 #else
     "\n"
-    "This build has no device commands (devices, pull, push, flash, states): it was built without Qt.\n"
+    "This build has no device commands (devices, pull, push, flash, states, trends): it was built without "
+    "Qt.\n"
 #endif
     "\n"
     "'velk COMMAND --help' describes a command.\n";

@@ -1,11 +1,25 @@
 #include "cli/device/device_options.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "cli/standard_output.h"
 
 namespace velk::cli {
 namespace {
+
+// Seconds as a technician types them: "10", "0.5". Nothing for what is no positive number of seconds
+// up to a day.
+std::optional<std::chrono::milliseconds> interval_of(const std::string& text) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || !(seconds > 0) || seconds > 86400)
+    return std::nullopt;
+  // At least a millisecond: a shorter wait would be none.
+  return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
 
 std::optional<DeviceOptions> parse(const Arguments& args, Accepts accepts, bool& help) {
   const auto takes = [&](char option) { return accepts.find(option) != std::string_view::npos; };
@@ -31,6 +45,13 @@ std::optional<DeviceOptions> parse(const Arguments& args, Accepts accepts, bool&
       options.expect = args[++i];
     } else if (arg == "--no-backup" && takes('n')) {
       options.no_backup = true;
+    } else if (arg == "--csv" && takes('v')) {
+      options.csv = true;
+    } else if (arg == "--no-record" && takes('R')) {
+      options.no_record = true;
+    } else if (arg == "--interval" && has_value && takes('i')) {
+      options.interval = interval_of(args[++i]);
+      if (!options.interval) return std::nullopt;
     } else if (!arg.starts_with("-") && takes('f') && !options.file) {
       options.file = arg;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,10 +28,14 @@ struct DeviceOptions {
   bool reboot = false;
   bool watch = false;
   bool no_backup = false;
+  bool csv = false;
+  bool no_record = false;
+  std::optional<std::chrono::milliseconds> interval;  // --interval SECONDS
 };
 
 // Which options a command takes besides --serial and --password-stdin: "o" -o FILE, "c" --config FILE,
-// "r" --reboot, "w" --watch, "n" --no-backup, "e" --expect FILE, "f" one FILE argument (required).
+// "r" --reboot, "w" --watch, "n" --no-backup, "e" --expect FILE, "f" one FILE argument (required),
+// "v" --csv, "i" --interval SECONDS (a positive number, fractions allowed), "R" --no-record.
 using Accepts = std::string_view;
 
 // Parses the options, answers --help, runs `body` and turns its failures into "velk NAME: text" on

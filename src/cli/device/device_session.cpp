@@ -62,8 +62,9 @@ DeviceSession::DeviceSession() {
                    record([](Log& l, session::Ticket) { ++l.saved; }));
   QObject::connect(worker_.get(), &MyWorker::firmware_is_programmed,
                    record([](Log& l, session::Ticket) { ++l.programmed; }));
-  QObject::connect(worker_.get(), &MyWorker::text_message_received,
-                   record([](Log& l, const QString& text) { l.texts.push_back(text.toStdString()); }));
+  QObject::connect(worker_.get(), &MyWorker::text_message_received, record([](Log& l, const QString& text) {
+                     l.texts.push_back({text.toStdString(), std::chrono::system_clock::now()});
+                   }));
   QObject::connect(worker_.get(), &MyWorker::failed, record([words](Log& l, const session::Failure& failure) {
                      l.failures.push_back(words(failure));
                    }));
@@ -86,6 +87,7 @@ DeviceSession::DeviceSession() {
   // The window waits for a controller that went away to come back; a command has nobody to wait for it.
   QObject::connect(worker_.get(), &MyWorker::device_lost, record([](Log& l, const QString& entry) {
                      l.failures.push_back("DEVICE LOST: " + entry.toStdString() + " is gone");
+                     l.lost = true;
                    }));
   QObject::connect(worker_.get(), &MyWorker::init_progressbar,
                    record([](Log& l, double total) { l.total = total; }));
@@ -110,6 +112,11 @@ template <class Predicate>
 bool DeviceSession::wait(Predicate done, milliseconds bound) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, bound, [&] { return done(); });
+}
+
+bool DeviceSession::lost() {
+  const std::lock_guard lock(mutex_);
+  return log_.lost;
 }
 
 bool DeviceSession::failed() {
@@ -138,18 +145,18 @@ void DeviceSession::open(const std::optional<std::string>& serial) {
   fail_on_report();
 }
 
-void DeviceSession::login(bool from_stdin) {
+bool DeviceSession::login(bool from_stdin) {
   std::string password;
   if (from_stdin) {
     password = read_secret_line();
   } else if (const char* given = std::getenv("VELK_SERVICE_PASSWORD")) {
     password = given;
   } else {
-    return;
+    return false;
   }
   const auto answered = [this] {
-    for (const std::string& text : log_.texts) {
-      if (text.starts_with(protocol::LOGIN_ANSWER)) return true;
+    for (const ReceivedText& received : log_.texts) {
+      if (received.text.starts_with(protocol::LOGIN_ANSWER)) return true;
     }
     return !log_.failures.empty();
   };
@@ -157,10 +164,11 @@ void DeviceSession::login(bool from_stdin) {
   if (!wait(answered, ANSWER_TIMEOUT)) throw DeviceCommandError("the controller did not answer the login");
   fail_on_report();
   const std::lock_guard lock(mutex_);
-  for (const std::string& text : log_.texts) {
-    if (text == protocol::LOGIN_DENIED)
+  for (const ReceivedText& received : log_.texts) {
+    if (received.text == protocol::LOGIN_DENIED)
       throw DeviceCommandError("the controller denied the service password");
   }
+  return true;
 }
 
 QByteArray DeviceSession::load() {
@@ -209,7 +217,7 @@ void DeviceSession::flash(const std::string& path) {
   }
 }
 
-std::vector<std::string> DeviceSession::states(bool request) {
+std::vector<DeviceSession::ReceivedText> DeviceSession::states(bool request) {
   fail_on_report();
   std::size_t seen = 0;
   {

@@ -38,7 +38,8 @@ class DeviceSession {
   void open(const std::optional<std::string>& serial);
   // Logs in when a service password is given (VELK_SERVICE_PASSWORD, or the first line of standard
   // input with `from_stdin`, read without echo from a terminal); fails when the controller refuses it.
-  void login(bool from_stdin);
+  // Whether a password was given and accepted.
+  bool login(bool from_stdin);
 
   QByteArray load();
   // With `expected`, nothing is written when the controller's file is no longer that one.
@@ -46,10 +47,19 @@ class DeviceSession {
   void flash(const std::string& path);
   // Fails when the request cannot be sent.
   void reboot();
+  struct ReceivedText {
+    std::string text;
+    std::chrono::system_clock::time_point at;  // when it arrived
+  };
   // The texts of one burst of state lines, collected until the controller falls silent: the answer to
   // a new state request, or (without `request`) to the one that opening the controller sent. Fails
   // when the controller goes away meanwhile.
-  std::vector<std::string> states(bool request);
+  std::vector<ReceivedText> states(bool request);
+
+  // The port entry opened: "product name#serial".
+  const std::string& port() const { return port_; }
+  // Whether the controller went away: the worker said so.
+  bool lost();
 
   device::MyWorker& worker() { return *worker_; }
 
@@ -58,8 +68,9 @@ class DeviceSession {
     std::vector<QByteArray> configs;
     int saved = 0;
     int programmed = 0;
-    std::vector<std::string> texts;
+    std::vector<ReceivedText> texts;
     std::vector<std::string> failures;
+    bool lost = false;
     double total = 0;
   };
   template <class Predicate>
