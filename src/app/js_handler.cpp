@@ -11,7 +11,11 @@ JsHandler::JsHandler(device::WorkerThread& thread, device::MyWorker& worker, QOb
 
 void JsHandler::sendCommand(const QVariant& cmd) {
   if (refuse_ && refuse_(session::Step::command)) return;
-  thread_.put_job(&device::MyWorker::sendCommand, &worker_, json_from_variant(cmd));
+  const Json command = json_from_variant(cmd);
+  thread_.put_job(&device::MyWorker::sendCommand, &worker_, command);
+  if (command.is_array() && command.size() == 3 && command[0].is_number() && command[1].is_string())
+    emit commandSent(static_cast<qint64>(command[0].get<double>()),
+                     QString::fromStdString(command[1].get<std::string>()));
 }
 
 void JsHandler::changeObjects(const QVariant& cmdsArgs, const QVariant& counter) {
@@ -41,6 +45,22 @@ void JsHandler::applyObjects(const QVariant& removedIds, const QVariant& changes
 
 void JsHandler::setLanguage(const QString& language) {
   emit languageChanged(language);
+}
+
+void JsHandler::requestTrendSeries(int request) {
+  emit trendSeriesRequested(request);
+}
+
+void JsHandler::requestTrendData(int request, const QVariant& keys, double fromMs, double toMs) {
+  emit trendDataRequested(request, keys, fromMs, toMs);
+}
+
+void JsHandler::setPollInterval(int seconds) {
+  emit pollIntervalRequested(seconds);
+}
+
+void JsHandler::saveText(const QString& suggestedName, const QString& text) {
+  emit saveTextRequested(suggestedName, text);
 }
 
 void JsHandler::logSMTH(const QVariant& value) {

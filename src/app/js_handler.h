@@ -44,9 +44,24 @@ class JsHandler : public QObject {
   void applyObjects(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
   // The language the page speaks, "ru" or "en": the window's own texts follow it.
   void setLanguage(const QString& language);
+  // The Trends view: the recorded series, and their points and the events of a span, answered later
+  // through the page's trend_answer(request, value), since reading may take longer than the window may
+  // stand still.
+  void requestTrendSeries(int request);
+  void requestTrendData(int request, const QVariant& keys, double fromMs, double toMs);
+  // How often the controller is asked for its states while the Trends view is open: 2, 5, 10, 30 or 60 s.
+  void setPollInterval(int seconds);
+  // A text the page made (a CSV export) to a file the technician picks.
+  void saveText(const QString& suggestedName, const QString& text);
 
  signals:
   void languageChanged(const QString& language);
+  void trendSeriesRequested(int request);
+  void trendDataRequested(int request, const QVariant& keys, double fromMs, double toMs);
+  void pollIntervalRequested(int seconds);
+  void saveTextRequested(const QString& suggestedName, const QString& text);
+  // A command the page sent, for the trends' time axis: object and command name.
+  void commandSent(qint64 object, const QString& name);
   void compareRequested(const QVariant& pageDocument, bool withController);
   void applyRequested(const QVariant& removedIds, const QVariant& changes, const QVariant& counter);
 

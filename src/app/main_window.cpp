@@ -26,6 +26,7 @@
 #include "app/page_call_queue.h"
 #include "app/page_json.h"
 #include "app/script_calls.h"
+#include "app/trend_reader.h"
 #include "app/web_page.h"
 #include "app/window_texts.h"
 #include "app/window_words.h"
@@ -38,6 +39,7 @@
 #include "device/hotplug_watcher.h"
 #include "device/my_worker.h"
 #include "device/worker_thread.h"
+#include "trends/recorder.h"
 
 namespace velk::app {
 namespace {
@@ -129,6 +131,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("handler"), js_handler_);
   connect(js_handler_, &JsHandler::compareRequested, this, &MainWindow::compareRequested);
+  start_recording();
   connect(js_handler_, &JsHandler::applyRequested, this, &MainWindow::apply_requested);
   page->setWebChannel(channel_);
   connect(page, &QWebEnginePage::loadFinished, this, &MainWindow::on_page_loaded);
@@ -332,8 +335,10 @@ void MainWindow::decode_pending_states() {
     pending_state_lines_.pop_front();
     if (!state_index_) continue;
     try {
-      if (auto decoded = state::parse_state(*state_index_, line))
+      if (auto decoded = state::parse_state(*state_index_, line)) {
         store_state(decoded->object_id, decoded->record);
+        record_state(decoded->object_id, decoded->record);
+      }
     } catch (const state::StateError& e) {
       qInfo("state line not decoded: %s", e.what());
     }

@@ -23,10 +23,15 @@
 #include "session/controller_session.h"
 #include "session/failure.h"
 #include "session/language.h"
+#include "trends/events.h"
 
 class QCloseEvent;
 class QWebChannel;
 class QWebEngineView;
+
+namespace velk::trends {
+class Recorder;
+}
 
 namespace velk::device {
 class HidBackend;
@@ -41,6 +46,7 @@ namespace velk::app {
 
 class Dialogs;
 class FormWords;
+class TrendReader;
 class JsHandler;
 class PageCallQueue;
 
@@ -218,6 +224,12 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   void run_session(const session::Event& event);
   void web_view_menu(const QPoint& where);
   void use_qt_words(bool russian);
+  // Trends: the recorder and the reader of the trend store, what goes into it, and the page's exports.
+  void start_recording();
+  void record_event(trends::EventKind kind, const std::string& detail = {});
+  void record_state(std::int64_t object, const Json& record);
+  void record_names(const Json& document);
+  void save_page_text(const QString& suggested_name, const QString& text);
   QString words(const std::string& russian, const std::string& english) const;
   // A journal line in both languages, `detail` in place of its "%1".
   void log_said(Say what, const QString& detail);
@@ -262,6 +274,9 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   // window speaks Russian.
   QTranslator qt_words_;
   bool qt_words_loaded_ = false;
+  // Destroyed first (declared last): they call back into the window from their threads.
+  std::unique_ptr<TrendReader> trend_reader_;
+  std::unique_ptr<trends::Recorder> recorder_;
 };
 
 }  // namespace velk::app

@@ -114,6 +114,7 @@ void MainWindow::on_device_connected(const QString& entry) {
   if (entry != port()) return;
   set_link(Link::connected);
   run_session(session::event::ControllerConnected{serial_of(entry)});
+  record_event(trends::EventKind::connected);
   const auto remembered = session_passwords_.find(serial_of(entry));
   if (std::exchange(login_again_, false) && remembered != session_passwords_.end()) {
     offered_password_ = remembered->second;
@@ -126,6 +127,7 @@ void MainWindow::on_device_connected(const QString& entry) {
 void MainWindow::on_device_lost(const QString& entry) {
   if (entry != port()) return;
   run_session(session::event::ControllerLost{serial_of(entry)});
+  record_event(trends::EventKind::gone);
   qInfo("controller lost: %s", qUtf8Printable(entry));
   set_link(Link::disconnected);
   reconnect_wanted_ = true;
@@ -200,6 +202,7 @@ void MainWindow::on_login_answer(const QString& text) {
   }
   if (offered_password_) session_passwords_[serial] = *std::exchange(offered_password_, std::nullopt);
   set_link(Link::logged_in);
+  record_event(trends::EventKind::login);
 }
 
 void MainWindow::set_link(Link link) {

@@ -66,6 +66,7 @@ void MainWindow::show_document(const Json& document, const session::DocumentSour
                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
   load_into_page(document);
   set_source(source);
+  record_names(document);
 }
 
 void MainWindow::show_comparison(const Json& entries, session::Comparison kind) {
@@ -102,6 +103,26 @@ void MainWindow::report_failure(const session::Failure& failure, bool shown) {
 }
 
 void MainWindow::note(const session::effect::Note& note) {
+  switch (note.what) {
+    case session::Happening::read_from:
+      record_event(trends::EventKind::configuration_read);
+      break;
+    case session::Happening::written_to:
+      record_event(trends::EventKind::configuration_written);
+      break;
+    case session::Happening::restored:
+      record_event(trends::EventKind::configuration_restored, note.detail);
+      break;
+    case session::Happening::firmware_installed:
+      record_event(trends::EventKind::firmware_installed, note.detail);
+      break;
+    case session::Happening::restarting:
+      record_event(trends::EventKind::restart);
+      break;
+    case session::Happening::backup_taken:
+    case session::Happening::no_backup_needed:
+      break;
+  }
   log_event(QString::fromStdString(session::note_text(note, session::Language::russian)),
             QString::fromStdString(session::note_text(note, session::Language::english)));
 }

@@ -50,6 +50,7 @@ enum class Say {
   menu_copy,
   menu_paste,
   menu_select_all,
+  trends_notice,  // followed by the trend store's own words
 };
 
 QString say(Say what, Language language);

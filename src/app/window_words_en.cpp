@@ -85,6 +85,8 @@ QString english(Say what) {
       return QStringLiteral("Paste");
     case Say::menu_select_all:
       return QStringLiteral("Select all");
+    case Say::trends_notice:
+      return QStringLiteral("Trends: ");
   }
   return {};
 }

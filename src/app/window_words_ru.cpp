@@ -85,6 +85,8 @@ QString russian(Say what) {
       return QStringLiteral("Вставить");
     case Say::menu_select_all:
       return QStringLiteral("Выделить всё");
+    case Say::trends_notice:
+      return QStringLiteral("Графики: ");
   }
   return {};
 }

@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
   // The window remembers the technician's language in the user's settings: the tests keep theirs apart.
   QTemporaryDir settings;
   qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+  // And records trends in the user's data folder.
+  QTemporaryDir data;
+  if (!qEnvironmentVariableIsSet("XDG_DATA_HOME")) qputenv("XDG_DATA_HOME", data.path().toUtf8());
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
