@@ -137,27 +137,56 @@ test('a value at a moment: the last one at or before it, none before the first o
   for (const [times, expected] of gaps) assert.equal(M.gapAfter(samples(times.map((t) => [t, 0]))), expected, JSON.stringify(times));
 });
 
-test('the chart\'s table holds each column\'s first, least, greatest and last value, at most four rows a column', () => {
+test('the chart\'s table holds each column\'s first, least, greatest and last value and the silences, whether it walks the values or asks their summary', () => {
   let seed = 1;
   const rand = () => { seed = (seed * 16807) % 2147483647; return seed / 2147483647; };
-  const pairs = [];
-  for (let t = -3000; t < 60_000; t += Math.floor(rand() * 40) + 1) pairs.push([t, Math.round(rand() * 1000) / 10]);
-  const s = samples(pairs);
   // A column 1024 ms wide: the columns' bounds are exact in binary.
   const cols = 50;
   const from = 0;
   const to = cols * 1024;
-  const { x, ys } = M.chartTable([{ samples: s, offset: 0, gapMs: 65_000, step: false }], from, to, cols);
-  assert.equal(x.length, cols * 4 + 2);
-  for (let c = 0; c < cols; c++) {
-    const inColumn = pairs.filter(([t]) => t >= from && t <= to && Math.min(cols - 1, Math.floor(t / 1024)) === c).map((p) => p[1]);
-    const rows = ys[0].slice(1 + c * 4, 5 + c * 4);
-    const expected = inColumn.length === 0 ? [undefined, undefined, undefined, undefined]
-      : inColumn.length === 1 ? [inColumn[0], undefined, undefined, undefined]
-      : [inColumn[0], Math.min(...inColumn), Math.max(...inColumn), inColumn[inColumn.length - 1]];
-    assert.deepEqual(rows, expected, `column ${c}`);
-    assert.ok(x[1 + c * 4] >= from + c * 1024 && x[4 + c * 4] < from + (c + 1) * 1024, 'rows within their column');
+  // Dense: some sixty values a column, which the summary answers for; sparse: a few, which are walked.
+  for (const [what, most] of [['dense', 40], ['sparse', 1500]]) {
+    const pairs = [];
+    for (let t = -3000; t < 60_000; t += Math.floor(rand() * most) + 1) {
+      // Two silences: one inside the window, one across its end.
+      if (t > 20_000 && t < 24_000) t = 24_000;
+      if (t > 50_000 && t < 53_000) t = 53_000;
+      pairs.push([t, Math.round(rand() * 1000) / 10]);
+    }
+    const s = samples(pairs);
+    const { x, ys, gaps } = M.chartTable([{ samples: s, offset: 0, gapMs: 2_000, step: false }], from, to, cols);
+    assert.equal(x.length, cols * 4 + 2);
+    for (let c = 0; c < cols; c++) {
+      const inColumn = pairs.filter(([t]) => t >= from && t <= to && Math.min(cols - 1, Math.floor(t / 1024)) === c).map((p) => p[1]);
+      const rows = Array.from(ys[0].slice(1 + c * 4, 5 + c * 4));
+      const expected = inColumn.length === 0 ? [undefined, undefined, undefined, undefined]
+        : inColumn.length === 1 || inColumn.every((v) => v === inColumn[0]) ? [inColumn[0], undefined, undefined, undefined]
+        : [inColumn[0], Math.min(...inColumn), Math.max(...inColumn), inColumn[inColumn.length - 1]];
+      assert.deepEqual(rows, expected, `${what}: column ${c}`);
+      assert.ok(x[1 + c * 4] >= from + c * 1024 && x[4 + c * 4] < from + (c + 1) * 1024, 'rows within their column');
+    }
+    const silences = [];
+    pairs.forEach(([t], i) => { if (i > 0 && t - pairs[i - 1][0] > 2_000 && t >= from && pairs[i - 1][0] <= to) silences.push(pairs[i - 1][0], t); });
+    assert.deepEqual(gaps[0], silences, `${what}: silences`);
+    assert.ok(silences.length >= 4, `${what}: both silences found`);
   }
+});
+
+test('the summary of a series gives the extremes of any stretch as a walk over it would', () => {
+  let seed = 3;
+  const rand = () => { seed = (seed * 16807) % 2147483647; return seed / 2147483647; };
+  const s = samples(Array.from({ length: 1000 }, (_, i) => [i * 10, Math.round(rand() * 2000 - 1000)]));
+  const summary = M.summaryOf(s);
+  assert.equal(M.summaryOf(s), summary, 'kept while the values stay');
+  for (let k = 0; k < 300; k++) {
+    const a = Math.floor(rand() * 1000);
+    const b = a + 1 + Math.floor(rand() * (1000 - a));
+    const values = Array.from(s.values.subarray(a, b));
+    assert.deepEqual(Array.from(summary.minMax(a, b)), [Math.min(...values), Math.max(...values)], `[${a}, ${b})`);
+  }
+  s.append(samples([[20_000, 5000]]));
+  assert.notEqual(M.summaryOf(s), summary, 'worked out again once values came');
+  assert.equal(M.summaryOf(s).minMax(0, s.length)[1], 5000);
 });
 
 test('the chart\'s table: curves run on to the edges unless a silence breaks them, steps hold, lanes are offset', () => {
