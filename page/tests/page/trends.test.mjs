@@ -329,6 +329,20 @@ test('the export: the shown series over the shown span, as a spreadsheet in the 
   }
 });
 
+test('a program that cannot save texts, or a plain browser, gets the export as a download', async () => {
+  const { page } = await trendsPage();
+  await openTrends(page, [key(620, 'curr_temp')]);
+  await page.evaluate(() => { delete window.handler.saveText; });
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-testid=export]')]);
+  assert.match(download.suggestedFilename(), /^trends-SN0042-.*\.csv$/);
+  const chunks = [];
+  for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+  const bytes = Buffer.concat(chunks);
+  assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], 'UTF-8 with its byte order mark');
+  assert.match(bytes.toString('utf8'), /^\uFEFFВремя;Гостиная \(#620\) Температура, °C\r\n/);
+  await page.close();
+});
+
 test('following: the values of each new poll are fetched as the states arrive and shown at once', async () => {
   const { page } = await trendsPage();
   await openTrends(page, [key(620, 'curr_temp')]);
@@ -345,6 +359,26 @@ test('following: the values of each new poll are fetched as the states arrive an
   assert.match(await latest(), /^23\.4\u00a0°C$/);
   const [keys, from, to] = (await calls(page, 'trendData')).pop();
   assert.ok(keys.length === 1 && to - from < 60_000, `only what came since the last fetch: ${to - from} ms`);
+  await page.close();
+});
+
+test('a configuration read while the trends are shown leaves them shown, naming the objects as it does', async () => {
+  const { page } = await trendsPage();
+  await openTrends(page, [key(620, 'curr_temp')]);
+  const name = () => page.textContent(`[data-testid=readout] .trends-item[data-key="${key(620, 'curr_temp')}"] .trends-name-object`);
+  assert.equal(await name(), 'Гостиная (#620)');
+  const doc = JSON.parse(EXAMPLE);
+  doc.wired_temperature_sensors.find((o) => o.id === 620).name = 'Зал';
+  await page.evaluate((d) => window.load_config(d), doc);
+  assert.equal(await page.locator('[data-testid=trends]').count(), 1);
+  assert.equal(await name(), 'Зал (#620)');
+  assert.equal(await page.locator(`.trends-pick[data-key="${key(620, 'curr_temp')}"] .trends-pick-object`).textContent(), 'Зал (#620)');
+  await page.click('[data-testid=trends-back]');
+  await page.waitForSelector('[data-testid=object-panel]');
+  // The document of another controller names nothing of this one's.
+  await page.click('[data-testid=trends-button]');
+  await page.evaluate(() => window.set_source({ kind: 'controller', serial: 'SN0099', time: '' }));
+  assert.equal(await name(), '#620');
   await page.close();
 });
 

@@ -321,9 +321,10 @@ export function Chart(props: ChartProps) {
     const down = (e: MouseEvent) => {
       const o = over();
       if (!o || !o.contains(e.target as Node) || !(e.shiftKey || e.button === 1)) return;
-      // Before uPlot starts a selection of its own.
+      // Before uPlot starts a selection of its own; the keys go on working on the chart.
       e.preventDefault();
       e.stopPropagation();
+      el.focus();
       drag = { x: e.clientX, start: latest.current.window, width: o.clientWidth };
       window.addEventListener('mousemove', move);
       window.addEventListener('mouseup', up);

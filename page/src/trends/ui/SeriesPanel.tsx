@@ -1,7 +1,7 @@
 // The left side of the trends: the series on the chart, each with its value at the cursor (or the
 // latest one), and below them the recorded series to add, found by object, id, field or unit.
 import { useMemo, useState, useEffect } from 'preact/hooks';
-import { ui } from '../../app_state';
+import { link, store, ui } from '../../app_state';
 import { num, t, tf } from '../../i18n';
 import { useSubscribe } from '../../ui/hooks';
 import { trends } from '../session';
@@ -37,7 +37,7 @@ const objectText = (info: SeriesInfo, several: boolean) =>
   `${several ? `${info.key.serial}: ` : ''}${info.name ? `${info.name} (#${info.key.id})` : `#${info.key.id}`}`;
 
 function Shown({ cursor }: { cursor: CursorTime }) {
-  useSubscribe(trends, cursor, ui);
+  useSubscribe(trends, cursor, ui, store, link);
   const several = trends.severalControllers();
   const at = cursor.time ?? Math.min(trends.window.to, trends.now());
   return (
@@ -73,12 +73,12 @@ function Shown({ cursor }: { cursor: CursorTime }) {
 const LISTED = 150;
 
 function Recorded() {
-  useSubscribe(trends, ui);
+  useSubscribe(trends, ui, store, link);
   const [query, setQuery] = useState(trends.query);
   // An object opened from the editor with nothing recorded: the search shows what there is of it.
   useEffect(() => setQuery(trends.query), [trends.query]);
   const several = trends.severalControllers();
-  const infos = useMemo(() => trends.infos(), [trends.listed, ui.english]);
+  const infos = useMemo(() => trends.infos(), [trends.listed, ui.english, store.doc, link.source]);
   const found = useMemo(() => searchSeries(infos, query), [infos, query]);
   const listed = trends.listed;
   return (

@@ -2,7 +2,7 @@
 // explain their jumps. The bar chooses the span (the last hour, shift, day, week or one typed), moves
 // and zooms, follows the present, sets how often the program polls, and saves what is shown as CSV.
 import { useMemo, useState } from 'preact/hooks';
-import { ui } from '../../app_state';
+import { link, store, ui } from '../../app_state';
 import { t, tf, type TextKey } from '../../i18n';
 import { useSubscribe } from '../../ui/hooks';
 import { POLL_CHOICES, trends } from '../session';
@@ -43,7 +43,8 @@ function SpanEditor({ onDone }: { onDone: () => void }) {
 }
 
 export function TrendsView() {
-  useSubscribe(trends, ui);
+  // The names come from the document shown and the controller it came from.
+  useSubscribe(trends, ui, store, link);
   const [editing, setEditing] = useState(false);
   const cursor = useMemo(() => new CursorTime(), []);
   const several = trends.severalControllers();
