@@ -49,6 +49,8 @@ export class TrendsSession {
   listed: ListedSeries[] | null = null;
   shown: Shown[] = [];
   range: RangeId | 'chosen' = 'hour';
+  /** The span typed last, for a double click or Home to come back to. */
+  private chosen: TimeWindow = { from: 0, to: 0 };
   span: number = RANGES[0].ms;
   follow = true;
   window: TimeWindow = followWindow(this.span, Date.now());
@@ -223,6 +225,7 @@ export class TrendsSession {
 
   /** A stretch the technician typed. */
   setChosen(w: TimeWindow): void {
+    this.chosen = w;
     this.range = 'chosen';
     this.span = w.to - w.from;
     this.follow = false;
@@ -241,7 +244,7 @@ export class TrendsSession {
 
   /** Back to the whole span chosen last (a double click, Home). */
   resetZoom(): void {
-    if (this.range === 'chosen') this.setWindow({ from: this.window.from, to: this.window.from + this.span });
+    if (this.range === 'chosen') this.setWindow(this.chosen);
     else this.setRange(this.range);
   }
 

@@ -193,6 +193,11 @@ test('spans: the last hour, eight hours, day and week up to now, and a span type
   await waitForData(page);
   assert.deepEqual(await chartWindow(page), { from, to: from + 90 * 60_000 });
   assert.equal(await page.isChecked('[data-testid=follow]'), false, 'a span in the past does not follow');
+  await page.locator('[data-testid=chart]').focus();
+  await page.keyboard.press('Equal');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Home');
+  assert.deepEqual(await chartWindow(page), { from, to: from + 90 * 60_000 }, 'Home comes back to the span typed');
   await page.click('[data-testid=range-chosen]');
   await page.fill('[data-testid=span-to]', field(from + 5_000));
   await page.click('[data-testid=span-show]');
