@@ -175,7 +175,9 @@ function options(props: ChartProps, size: { width: number; height: number }, tab
         label: s.name,
         scale: scaleOf(s),
         stroke: s.color,
-        width: s.truth ? 1.5 : 1.6,
+        // One pixel: the canvas draws such lines by its path for hairlines, several times faster than
+        // wider ones where the web engine draws without a graphics card.
+        width: 1,
         points: { show: false },
         paths: s.truth ? uPlot.paths.stepped!({ align: 1 }) : uPlot.paths.linear!(),
         // The page found the silences in the values (chartTable): the line across them is clipped away.
