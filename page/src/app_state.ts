@@ -6,7 +6,8 @@ import { MessageLog } from './model/log';
 import { LinkInfo, SavedMarker } from './model/link';
 import type { ModalProps } from './ui/Modal';
 
-export type View = { kind: 'type'; type: string } | { kind: 'settings' } | { kind: 'unknown' } | { kind: 'issues' } | { kind: 'changes' } | { kind: 'help'; back: View };
+export type View = { kind: 'type'; type: string } | { kind: 'settings' } | { kind: 'unknown' } | { kind: 'issues' } | { kind: 'changes' } | { kind: 'help'; back: View }
+  | { kind: 'trends'; back: View };
 
 export class UiState {
   view: View = { kind: 'settings' };

@@ -10,7 +10,16 @@ export interface Handler {
   removeObjects(ids: number[]): void;
   applyObjects?(removedIds: number[], changes: { type: string; value: Obj }[], counter: number): void;
   setLanguage?(language: string): void;
+  // The recorded history of the states. Qt's web channel hands a method's result to a callback given
+  // as its last argument.
+  trendSeries?(done: (series: unknown) => void): void;
+  trendData?(keys: TrendKey[], fromMs: number, toMs: number, done: (data: unknown) => void): void;
+  setPollInterval?(seconds: number): void;
+  saveText?(suggestedFileName: string, text: string): void;
 }
+
+/** A series of the recorded history: a field (a dotted path for nested ones) of an object's state on a controller. */
+export interface TrendKey { serial: string; id: number; field: string }
 
 declare global {
   interface Window {
@@ -79,4 +88,44 @@ export function applyObjects(removedIds: number[], changes: { type: string; valu
   h.changeObjects(changes, counter);
   answered(true);
   return true;
+}
+
+/** Whether the program keeps the history of the states (an older one, or a plain browser, does not). */
+export function hasTrends(): boolean {
+  return typeof window.handler?.trendSeries === 'function' && typeof window.handler?.trendData === 'function';
+}
+
+/** Every recorded series, handed to done; false when there is no program that records them. */
+export function trendSeries(done: (series: unknown) => void): boolean {
+  if (!hasTrends()) return false;
+  window.handler!.trendSeries!(done);
+  return true;
+}
+
+/** The values of the series (in their order) and the events within [fromMs, toMs], handed to done. */
+export function trendData(keys: TrendKey[], fromMs: number, toMs: number, done: (data: unknown) => void): boolean {
+  if (!hasTrends()) return false;
+  window.handler!.trendData!(keys.map(({ serial, id, field }) => ({ serial, id, field })), fromMs, toMs, done);
+  return true;
+}
+
+/** How often the program asks the controller for its states. */
+export function setPollInterval(seconds: number): void {
+  window.handler?.setPollInterval?.(seconds);
+}
+
+/** A text file the program saves where the technician says; outside it, the browser's download. */
+export function saveText(fileName: string, text: string): void {
+  if (typeof window.handler?.saveText === 'function') {
+    window.handler.saveText(fileName, text);
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([text], { type: 'text/csv;charset=utf-8' }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = fileName;
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10_000);
 }

@@ -5,9 +5,11 @@ import { App } from './ui/App';
 import { connectHandler } from './bridge';
 import { installPageApi } from './page_api';
 import { installCompareApi } from './compare/compare_actions';
+import { installTrends } from './trends/actions';
 import './page.css';
 
 installPageApi();
 installCompareApi();
+installTrends();
 connectHandler();
 render(<App />, document.getElementById('app')!);

@@ -3,7 +3,7 @@ import { isMap, type Doc } from './model/json';
 import { validate, saveErrorText } from './model/validation';
 import { TYPES } from './schema';
 import { objectsOf } from './model/document';
-import { link, live, messages, saved, store, ui } from './app_state';
+import { link, live, messages, saved, store, ui, type View } from './app_state';
 import type { Connection, Source } from './model/link';
 import { t, tf } from './i18n';
 import { objectsApplied } from './ui/apply';
@@ -21,13 +21,17 @@ export function loadConfig(doc: unknown): void {
   messages.add(() => tf('jLoaded', count, device ? ` (${device})` : ''));
   saved.loaded(store.doc);
   const first = TYPES.find((t) => objectsOf(store.doc, t.type).length > 0);
-  if (ui.view.kind === 'type' && objectsOf(store.doc, ui.view.type).length > 0) {
-    store.selectAt(ui.view.type, 0);
+  // A configuration read while the trends are shown leaves them shown: the editor waits behind them.
+  const trends = ui.view.kind === 'trends';
+  const editor = ui.view.kind === 'trends' ? ui.view.back : ui.view;
+  const show = (view: View) => ui.set({ view: trends ? { kind: 'trends', back: view } : view });
+  if (editor.kind === 'type' && objectsOf(store.doc, editor.type).length > 0) {
+    store.selectAt(editor.type, 0);
   } else if (first) {
-    ui.set({ view: { kind: 'type', type: first.type } });
+    show({ kind: 'type', type: first.type });
     store.selectAt(first.type, 0);
   } else {
-    ui.set({ view: { kind: 'settings' } });
+    show({ kind: 'settings' });
   }
 }
 

@@ -6,6 +6,9 @@ import { isMap, type Doc, type Json, type JsonMap, type Obj } from './model/json
 import { timeOf } from './model/log';
 import { label, num, t, tf, unitLabel, isEnglish } from './i18n';
 import { refText } from './format';
+import { analogScale } from './model/analog';
+
+export { analogScale };
 
 export type Tone = 'ok' | 'alarm' | 'warn' | 'plain';
 
@@ -49,19 +52,6 @@ export function setBits(n: number): number[] {
   const bits: number[] = [];
   for (let bit = 0, v = Math.trunc(n); v > 0 && bit < 53; bit++, v = Math.floor(v / 2)) if (v % 2 === 1) bits.push(bit);
   return bits;
-}
-
-/**
- * An analog input's reading in the scale of its thresholds. The controller keeps both as whole
- * numbers: a voltage input with bit 2 of its setting register in thousandths of a volt, every other
- * input in tenths of its unit. The record's `voltage` is rounded to tenths (a threshold of 4.512 V
- * would sit beside 4.5) and, for sensor types the decoder does not scale, not divided at all.
- */
-export function analogScale(obj: Obj | undefined): { divisor: number; unit?: string } | null {
-  if (!obj || typeof obj.sensor_type !== 'number') return null;
-  const register = typeof obj.setting_register === 'number' ? Math.trunc(obj.setting_register) : 0;
-  const voltage = obj.sensor_type === 0;
-  return { divisor: voltage && (register & 4) !== 0 ? 1000 : 10, unit: voltage ? 'В' : undefined };
 }
 
 function analogLines(f: StateField, record: JsonMap, obj: Obj | undefined): StateLine[] {

@@ -1,7 +1,7 @@
 // Pictures of the main views for a look by eye, at the program's smallest window and a large one, in
 // both languages: node page/tests/screenshots.mjs [FOLDER]
 import path from 'node:path';
-import { decodedStates, exampleText, importBundle, openBrowser } from './support.mjs';
+import { decodedStates, exampleText, importBundle, madeUpHistory, openBrowser } from './support.mjs';
 
 const out = path.resolve(process.argv[2] || 'page-screenshots');
 const doc = JSON.parse(exampleText());
@@ -70,6 +70,45 @@ try {
       await page.keyboard.press('F1');
       await page.waitForSelector('[data-testid=help]');
       await shot('help');
+      await page.close();
+    }
+  }
+  // The trends: six hours of made-up history, a few series of three units and two truth values, the
+  // events around a configuration written and a controller gone for five minutes.
+  for (const [width, height] of [[1024, 700], [1400, 950]]) {
+    for (const lang of ['ru', 'en']) {
+      const page = await browser.newPage();
+      await page.setViewportSize({ width, height });
+      const now = await page.evaluate(() => Date.now());
+      await page.evaluate((h) => { window.__trendStore = h; }, madeUpHistory({ now, serial: 'SN0042' }));
+      if (lang === 'en') await page.click('[data-testid=lang]');
+      await page.evaluate((d) => window.load_config(d), doc);
+      await page.evaluate(() => window.set_source({ kind: 'controller', serial: 'SN0042', time: '2026-12-16 10:00' }));
+      await page.evaluate((m) => window.load_state(m), states);
+      const shot = (name) => page.screenshot({ path: path.join(out, `${width}x${height}-${lang}-${name}.png`) });
+      const settle = () => page.evaluate(() => new Promise((r) => setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(r)), 100)));
+      await page.click('[data-testid=trends-button]');
+      await page.waitForSelector('[data-testid=series-list] .trends-pick');
+      for (const [id, field] of [[620, 'curr_temp'], [702, 'curr_temp'], [601, 'ot.bt'], [601, 'ot.wp'], [601, 'ot.rml'], [610, 'run'], [601, 'status.boiler_fail']]) {
+        await page.click(`.trends-pick[data-key="SN0042|${id}|${field}"]`);
+      }
+      await page.click('[data-testid=range-shift]');
+      await settle();
+      await shot('trends');
+      const box = await page.locator('[data-testid=chart] .u-over').boundingBox();
+      await page.mouse.move(box.x + box.width * 0.62, box.y + box.height * 0.5);
+      await settle();
+      await shot('trends-readout');
+      await page.locator('[data-testid=event-mark][data-kind=configuration-written] .ev-label').hover();
+      await shot('trends-event');
+      await page.click('[data-testid=range-chosen]');
+      await page.fill('[data-testid=series-search]', lang === 'en' ? 'boiler' : 'котёл');
+      await shot('trends-search');
+      await page.click('[data-testid=trends-back]');
+      await page.click('[data-testid=nav-boiler_adapters]');
+      await page.click('[data-testid=show-on-chart]');
+      await settle();
+      await shot('trends-object');
       await page.close();
     }
   }

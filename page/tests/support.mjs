@@ -52,13 +52,41 @@ function builtPage() {
   return dir;
 }
 
-// Stands in for the program's web channel: the handler records every call in window.__calls.
+// Stands in for the program's web channel: the handler records every call in window.__calls. The
+// recorded history it answers from is window.__trendStore, { series: [{ serial, id, field, times,
+// values }], events: [{ time, serial, kind, detail }] }, which a test sets; like the channel, it hands
+// results to the callback later, not within the call.
 const FAKE_CHANNEL = `
   window.__calls = [];
   window.qt = { webChannelTransport: {} };
   window.QWebChannel = function (transport, ready) {
-    const record = (name) => (...args) => window.__calls.push([name, JSON.parse(JSON.stringify(args))]);
-    ready({ objects: { handler: { sendCommand: record('sendCommand'), changeObjects: record('changeObjects'), removeObjects: record('removeObjects') } } });
+    const record = (name) => (...args) => window.__calls.push([name, JSON.parse(JSON.stringify(args.filter((a) => typeof a !== 'function')))]);
+    const history = () => window.__trendStore || { series: [], events: [] };
+    const within = (times, from, to) => {
+      const lo = (t) => { let a = 0, b = times.length; while (a < b) { const m = (a + b) >> 1; if (times[m] < t) a = m + 1; else b = m; } return a; };
+      return [lo(from), lo(to + 1)];
+    };
+    const handler = {
+      sendCommand: record('sendCommand'), changeObjects: record('changeObjects'), removeObjects: record('removeObjects'),
+      setPollInterval: record('setPollInterval'), saveText: record('saveText'),
+      trendSeries(done) {
+        record('trendSeries')();
+        setTimeout(() => done(history().series.map(({ serial, id, field }) => ({ serial, id, field }))), 0);
+      },
+      trendData(keys, from, to, done) {
+        record('trendData')(keys, from, to);
+        setTimeout(() => {
+          const series = keys.map((k) => {
+            const s = history().series.find((x) => x.serial === k.serial && x.id === k.id && x.field === k.field);
+            if (!s) return { times: [], values: [] };
+            const [a, b] = within(s.times, from, to);
+            return { times: s.times.slice(a, b), values: s.values.slice(a, b) };
+          });
+          done({ series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
+        }, 0);
+      },
+    };
+    ready({ objects: { handler } });
   };
 `;
 
@@ -95,4 +123,50 @@ export async function openBrowser() {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+/**
+ * A made-up recorded history of the example installation for the fake channel: `hours` of polls every
+ * `stepMs` up to `now`, the same every time. A living room that warms in the day, the weather outside,
+ * a circuit's set point changed by a command, the boiler's water, pressure and modulation, a boiler
+ * failure of half an hour, a pump that runs and stops, the basement's humidity; the controller gone for
+ * five minutes (no values then), and the events around it.
+ */
+export function madeUpHistory({ now, hours = 6, stepMs = 10_000, serial = 'SN0042' }) {
+  let seed = 7;
+  const noise = () => { seed = (seed * 16807) % 2147483647; return seed / 2147483647 - 0.5; };
+  const minute = 60_000;
+  const start = now - hours * 3_600_000;
+  const goneFrom = now - 40 * minute;
+  const goneTo = now - 35 * minute;
+  const times = [];
+  for (let t = Math.ceil(start / stepMs) * stepMs; t <= now; t += stepMs) if (t < goneFrom || t > goneTo) times.push(t);
+  const phase = (t) => ((t - start) / 3_600_000) * Math.PI / 3;
+  const setpoint = (t) => (t < now - 2 * 3_600_000 ? 20 : 22);
+  const failing = (t) => t > now - 150 * minute && t < now - 120 * minute;
+  const curve = (id, field, f) => ({ serial, id, field, times, values: times.map((t) => Math.round(f(t) * 10) / 10) });
+  const series = [
+    curve(620, 'curr_temp', (t) => setpoint(t) - 1 + Math.sin(phase(t)) * 0.8 + noise() * 0.2),
+    curve(702, 'curr_temp', (t) => -6 + Math.sin(phase(t) - 1) * 3 + noise() * 0.3),
+    curve(607, 'setpoint_temp', setpoint),
+    curve(607, 'target_temp', (t) => setpoint(t) + 1),
+    curve(601, 'ot.bt', (t) => (failing(t) ? 30 : 55 + Math.sin(phase(t) * 3) * 8 + noise())),
+    { ...curve(601, 'ot.wp', () => 0), values: times.map((t) => Math.round((1.6 + Math.sin(phase(t)) * 0.1) * 100) / 100) },
+    curve(601, 'ot.rml', (t) => (failing(t) ? 0 : Math.max(0, 40 + Math.sin(phase(t) * 3) * 35))),
+    curve(601, 'status.boiler_fail', (t) => (failing(t) ? 1 : 0)),
+    curve(610, 'run', (t) => (Math.sin(phase(t) * 4) > -0.2 && !failing(t) ? 1 : 0)),
+    curve(715, 'humidity', (t) => Math.round(64 + Math.sin(phase(t) / 2) * 5)),
+  ];
+  const events = [
+    [now - hours * 3_600_000 + 2 * minute, 'connected', ''],
+    [now - hours * 3_600_000 + 2 * minute + 5_000, 'login', ''],
+    [now - hours * 3_600_000 + 3 * minute, 'configuration-read', '0:config.txt'],
+    [now - 2 * 3_600_000, 'command-sent', 'object 607: SetTargetTemperature'],
+    [now - 100 * minute, 'configuration-written', '0:config.txt, 412 lines'],
+    [now - 99 * minute, 'restart', ''],
+    [goneFrom, 'gone', ''],
+    [goneTo, 'connected', ''],
+    [goneTo + 4_000, 'login', ''],
+  ].filter(([time]) => time >= start).map(([time, kind, detail]) => ({ time, serial, kind, detail }));
+  return { series, events };
 }

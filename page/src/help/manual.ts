@@ -94,6 +94,24 @@ export const MANUAL: Section[] = [
     ],
   },
   {
+    id: 'trends',
+    title: ['Графики', 'Trends'],
+    body: [
+      { p: ['Программа записывает каждое числовое значение и каждый признак (да/нет) из состояний объектов, вместе со временем, и события: чтение и запись конфигурации, установку прошивки, перезапуск, команды, вход, подключение и отключение контроллера. Кнопка «Графики» в заголовке показывает записанное; «Показать на графике» в состоянии объекта открывает графики с его значениями.',
+        'The program records every number and every yes/no flag of the objects\' states with its time, and the events: configuration read and written, firmware installed, restarts, commands, logins, a controller connected and gone. The "Trends" button in the header shows what was recorded; "Show on chart" in an object\'s state opens the trends with its values.'] },
+      { list: [
+        ['Слева — ряды на графике со значениями под курсором (или последними) и поиск по записанным рядам: по имени объекта, номеру, полю, единице. Щелчок добавляет ряд или убирает его.', 'On the left the series on the chart with their values at the cursor (or the latest ones), and a search of the recorded series by object name, id, field or unit. A click adds a series or takes it off.'],
+        ['У каждой единицы (°C, %, бар…) своя ось; признаки рисуются ступеньками, каждый на своей дорожке внизу.', 'Each unit (°C, %, bar…) has an axis of its own; yes/no flags are drawn as steps, each in a lane of its own at the bottom.'],
+        ['События — метки над графиком; наведите мышь, чтобы увидеть подробности. Разрыв линии — время, когда значений не было (контроллер отключён).', 'Events are marks along the top; hover over one for the details. A break in a line is a time without values (the controller was gone).'],
+        ['Период: 1 ч, 8 ч, сутки, неделя — до текущего момента, с «Следить»; «Период…» — свои начало и конец.', 'Span: 1 h, 8 h, a day, a week up to now, following; "Span…" for a start and end of your own.'],
+        ['«Опрос» — как часто программа опрашивает контроллер, пока открыты графики; после них — снова раз в 10 секунд.', '"Poll" sets how often the program polls the controller while the trends are open; after them it polls every 10 seconds again.'],
+        ['«CSV» сохраняет показанные ряды за показанный период в таблицу: в русском виде — с «;» и десятичной запятой, в английском — с «,» и точкой.', '"CSV" saves the shown series over the shown span as a table: in the Russian view with ";" and the decimal comma, in the English one with "," and the point.'],
+      ] },
+      { p: ['Мышь на графике: выделите участок — он займёт весь график; колесо приближает и отдаляет вокруг курсора; Shift и перетаскивание (или средняя кнопка) сдвигают; двойной щелчок возвращает весь период. Клавиши — в разделе «Клавиши», когда график в фокусе.',
+        'The mouse on the chart: drag across a stretch to fill the chart with it; the wheel zooms in and out about the pointer; Shift and drag (or the middle button) moves; a double click brings the whole span back. The keys are under "Keys", with the chart in focus.'] },
+    ],
+  },
+  {
     id: 'signs',
     title: ['Значки и цвета', 'Badges and colours'],
     body: [
@@ -116,6 +134,11 @@ export const MANUAL: Section[] = [
         ['Ctrl+Y, Ctrl+Shift+Z', ['повторить правку', 'redo an edit']],
         ['↑ ↓', ['предыдущий и следующий объект списка', 'previous and next object of the list']],
         ['Esc', ['закрыть окно вопроса', 'close a question']],
+        ['← →', ['графики: раньше и позже (с Shift — дальше)', 'trends: earlier and later (further with Shift)']],
+        ['PageUp PageDown', ['графики: на целый период раньше и позже', 'trends: a whole span earlier and later']],
+        ['+ −', ['графики: ближе и дальше', 'trends: zoom in and out']],
+        ['Home', ['графики: весь выбранный период', 'trends: the whole span chosen']],
+        ['End', ['графики: следить за последними значениями', 'trends: follow the latest values']],
       ] },
     ],
   },

@@ -6,9 +6,10 @@ import {
   OPENTHERM_CAPACITY_FIELDS, OPENTHERM_CONFIGURATION_FIELDS, OPENTHERM_FAULT_FIELDS, OPENTHERM_STATE_FIELDS,
 } from './opentherm';
 
-const ok = (key: string, label = 'Датчик исправен'): StateField => ({ key, label, whenClear: 'alarm' });
+const ok = (key: string, label = 'Датчик исправен'): StateField => ({ key, label, truth: true, whenClear: 'alarm' });
 const flagWord = (key: string, label: string): StateField => ({ key, label, show: 'flagword' });
-const fault = (key: string, label: string): StateField => ({ key, label, whenSet: 'alarm' });
+const fault = (key: string, label: string): StateField => ({ key, label, truth: true, whenSet: 'alarm' });
+const flag = (key: string, label: string, extra: Partial<StateField> = {}): StateField => ({ key, label, truth: true, ...extra });
 const reading = (key: string, label: string, unit: string | undefined, validKey?: string): StateField => {
   const f: StateField = { key, label, show: 'reading' };
   if (unit) f.unit = unit;
@@ -48,27 +49,27 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
   'boiler_adapters.status': [
     fault('no_adapter_connection', 'Нет связи с адаптером'),
     fault('no_boiler_connection', 'Нет связи с котлом'),
-    { key: 'event_connection_lost', label: 'Событие: потеря связи', whenSet: 'warn' },
+    flag('event_connection_lost', 'Событие: потеря связи', { whenSet: 'warn' }),
     fault('boiler_fail', 'Авария котла'),
-    { key: 'event_boiler_fail', label: 'Событие: авария котла', whenSet: 'warn' },
-    { key: 'no_valid_params', label: 'Нет достоверных параметров', whenSet: 'warn' },
+    flag('event_boiler_fail', 'Событие: авария котла', { whenSet: 'warn' }),
+    flag('no_valid_params', 'Нет достоверных параметров', { whenSet: 'warn' }),
   ],
   'boiler_adapters.mode': [
-    { key: 'protocol', label: 'Протокол обмена с котлом' },
-    { key: 'boiler_presence_emulation', label: 'Эмуляция присутствия котла' },
-    { key: 'gate', label: 'Шлюз OpenTherm (внешняя панель)' },
-    { key: 'logging', label: 'Запись журнала' },
-    { key: 'ot_packet_identificator', label: 'Идентификатор пакетов OpenTherm' },
-    { key: 'no_connection_with_boiler_ebus', label: 'Нет связи с котлом по eBus' },
+    flag('protocol', 'Протокол обмена с котлом'),
+    flag('boiler_presence_emulation', 'Эмуляция присутствия котла'),
+    flag('gate', 'Шлюз OpenTherm (внешняя панель)'),
+    flag('logging', 'Запись журнала'),
+    flag('ot_packet_identificator', 'Идентификатор пакетов OpenTherm'),
+    flag('no_connection_with_boiler_ebus', 'Нет связи с котлом по eBus'),
   ],
   'boiler_adapters.flags': [
-    { key: 'MODE_AUTO_BIT', label: 'Автоматический режим' },
-    { key: 'MODE_OPENTHERM_GATEWAY_BIT', label: 'Шлюз OpenTherm' },
+    flag('MODE_AUTO_BIT', 'Автоматический режим'),
+    flag('MODE_OPENTHERM_GATEWAY_BIT', 'Шлюз OpenTherm'),
   ],
   radiomodules: [
     fault('no_connection', 'Нет связи'),
-    { key: 'add_enable', label: 'Добавление датчиков включено' },
-    { key: 'no_connect_event', label: 'Событие: потеря связи', whenSet: 'warn' },
+    flag('add_enable', 'Добавление датчиков включено'),
+    flag('no_connect_event', 'Событие: потеря связи', { whenSet: 'warn' }),
     { key: 'sensor_ids', label: 'Привязанные датчики', show: 'references' },
     { key: 'last_connect', label: 'Последняя связь' },
   ],
@@ -83,23 +84,23 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
   ],
   web_elements: [{ key: 'state', label: 'Состояние' }],
   relay_controls: [
-    { key: 'active', label: 'Включено' },
+    flag('active', 'Включено'),
     fault('set_failed', 'Ошибка включения'),
-    { key: 'test_mode', label: 'Режим теста' },
-    { key: 'test_pending', label: 'Ожидает теста' },
+    flag('test_mode', 'Режим теста'),
+    flag('test_pending', 'Ожидает теста'),
   ],
   threeway_taps: [
     { key: 'direction', label: 'Направление движения' },
-    { key: 'fully_open', label: 'Полностью открыт' },
-    { key: 'fully_closed', label: 'Полностью закрыт' },
-    { key: 'full_turn', label: 'Полный ход' },
-    { key: 'open_direction', label: 'Открывается' },
-    { key: 'period_ready', label: 'Период готов' },
+    flag('fully_open', 'Полностью открыт'),
+    flag('fully_closed', 'Полностью закрыт'),
+    flag('full_turn', 'Полный ход'),
+    flag('open_direction', 'Открывается'),
+    flag('period_ready', 'Период готов'),
     fault('sensor_fault', 'Неисправность датчика'),
     fault('set_output_fault', 'Ошибка управления выходом'),
     fault('set_failed', 'Ошибка установки'),
-    { key: 'test_mode', label: 'Режим теста' },
-    { key: 'test_calibration', label: 'Калибровка' },
+    flag('test_mode', 'Режим теста'),
+    flag('test_calibration', 'Калибровка'),
   ],
   heating_circuits: [
     { key: 'setpoint_temp', label: 'Уставка', unit: '°C', ...notSet },
@@ -110,15 +111,15 @@ export const STATE_FIELDS: Record<string, StateField[]> = {
     { key: 'status', label: 'Состояние контура' },
   ],
   pumps: [
-    { key: 'run', label: 'Работает' },
-    { key: 'turn_on', label: 'Включается' },
-    { key: 'turn_off', label: 'Выключается' },
-    { key: 'request', label: 'Есть запрос' },
-    { key: 'lock', label: 'Заблокирован' },
-    { key: 'state_switched', label: 'Состояние переключено' },
-    { key: 'summer_mode', label: 'Летний режим' },
-    { key: 'summer_turnover', label: 'Летняя прокрутка' },
-    { key: 'test_mode', label: 'Режим теста' },
+    flag('run', 'Работает'),
+    flag('turn_on', 'Включается'),
+    flag('turn_off', 'Выключается'),
+    flag('request', 'Есть запрос'),
+    flag('lock', 'Заблокирован'),
+    flag('state_switched', 'Состояние переключено'),
+    flag('summer_mode', 'Летний режим'),
+    flag('summer_turnover', 'Летняя прокрутка'),
+    flag('test_mode', 'Режим теста'),
   ],
   analog_temperature_sensors: [
     reading('curr_temp', 'Температура', '°C', 'sensor_ok'),

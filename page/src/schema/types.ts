@@ -86,6 +86,7 @@ export type StateShow =
 export interface StateField {
   key: string; label: string; labelEn?: string; unit?: string; options?: Option[];
   show?: StateShow;
+  truth?: boolean;              // a truth value: its history is a step between no and yes
   whenSet?: 'alarm' | 'warn';   // a truth value (or a flagmap member) that is bad news when true
   whenClear?: 'alarm';          // a truth value that is bad news when false (a sensor is sound)
   alarmFlags?: string[];        // the names of a flaglist that are faults

@@ -14,6 +14,7 @@ import { LogPanel } from './LogPanel';
 import { Modal } from './Modal';
 import { HelpView } from '../help/HelpView';
 import { showHelp } from './help_actions';
+import { TrendsView } from '../trends/ui/TrendsView';
 
 function isEditable(target: EventTarget | null): boolean {
   const el = target as HTMLElement | null;
@@ -52,7 +53,7 @@ export function App() {
   return (
     <div class="app" lang={ui.english ? 'en' : 'ru'}>
       <Header />
-      <div class="body">
+      {v.kind === 'trends' && !ui.query.trim() ? <div class="body"><TrendsView /></div> : <div class="body">
         <Sidebar />
         <main class="main">
           {v.kind === 'help' ? <HelpView />
@@ -62,9 +63,10 @@ export function App() {
             : v.kind === 'settings' ? <SettingsView />
             : v.kind === 'issues' ? <IssuesView />
             : v.kind === 'changes' ? <ChangesView />
-            : <UnknownLinesView />}
+            : v.kind === 'unknown' ? <UnknownLinesView />
+            : null}
         </main>
-      </div>
+      </div>}
       <LogPanel />
       {ui.modal && <Modal {...ui.modal} onClose={() => ui.set({ modal: null })} />}
     </div>

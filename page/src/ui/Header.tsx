@@ -8,6 +8,7 @@ import { useSubscribe } from './hooks';
 import { applyToController } from './apply';
 import { LinkStatus } from './LinkStatus';
 import { showHelp } from './help_actions';
+import { openTrends } from '../trends/actions';
 
 /** Issues of the current document, worked out a moment after the last edit. */
 export function useIssues(): Issue[] {
@@ -55,7 +56,11 @@ export function Header() {
         <button type="button" class="btn btn-primary" disabled={!store.loaded} onClick={applyToController} data-testid="apply" title={t('apply')}>
           <span class="label-long">{t('apply')}</span><span class="label-short">{t('applyShort')}</span>
         </button>
- <button type="button" class="btn btn-ghost" onClick={showHelp} title={`${t('help')} (F1)`} aria-label={t('help')} data-testid="help-button">?</button>
+        <button type="button" class={`btn ${ui.view.kind === 'trends' ? 'btn-active' : ''}`} onClick={openTrends} title={t('trendsHint')} data-testid="trends-button">
+          <svg class="icon" viewBox="0 0 16 16" aria-hidden="true"><path d="M1.5 13.5h13M2.5 11l3.5-4 3 2.5 4.5-6" fill="none" stroke="currentColor" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round" /></svg>
+          {t('trends')}
+        </button>
+        <button type="button" class="btn btn-ghost" onClick={showHelp} title={`${t('help')} (F1)`} aria-label={t('help')} data-testid="help-button">?</button>
         <button type="button" class="btn btn-ghost lang" onClick={() => ui.set({ english: !ui.english })} title={t('switchLanguage')} data-testid="lang">{ui.english ? 'RU' : 'EN'}</button>
       </div>
     </header>

@@ -4,6 +4,7 @@ import { timeOf } from '../model/log';
 import type { Obj } from '../model/json';
 import { stateLines, type StateLine } from '../state_format';
 import { useNow, useSubscribe } from './hooks';
+import { showOnChart } from '../trends/actions';
 
 /** The hover text of a value: what it was as it came, and since when it is so. */
 function titleOf(line: StateLine, since: number | undefined): string | undefined {
@@ -37,11 +38,16 @@ export function StatePanel({ kind, id, obj }: { kind: string; id: number; obj: O
     <section class="card state-card" data-testid="state-panel">
       <div class="card-head">
         <h3>{t('state')}</h3>
-        {live.updatedAt !== null && (
-          <span class={`muted small ${stale ? 'stale' : ''}`} data-testid="state-time">
-            {t('lastUpdate')} {timeOf(new Date(live.updatedAt))}{stale ? ` — ${t('stale')}` : ''}
-          </span>
-        )}
+        <div class="card-head-side">
+          {live.updatedAt !== null && (
+            <span class={`muted small ${stale ? 'stale' : ''}`} data-testid="state-time">
+              {t('lastUpdate')} {timeOf(new Date(live.updatedAt))}{stale ? ` — ${t('stale')}` : ''}
+            </span>
+          )}
+          <button type="button" class="btn btn-small" onClick={() => showOnChart(id)} title={t('showOnChartHint')} data-testid="show-on-chart">
+            {t('showOnChart')}
+          </button>
+        </div>
       </div>
       {record ? <Lines lines={stateLines(kind, record, { doc: store.doc, obj })} since={(key) => live.since(id, key)} />
         : <p class="muted">{t('noState')}</p>}

@@ -1,6 +1,6 @@
 // The page's sources import one way: no module reaches itself again through its imports (type-only
-// imports count: a cycle of types is where a cycle of code starts), the tables and the model stay
-// free of the views, and the model runs without Preact.
+// imports count: a cycle of types is where a cycle of code starts), the tables and the models (the
+// editor's and the trends') stay free of the views and run without Preact or the chart.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
@@ -114,6 +114,7 @@ test('the tables and the model import only what lies below them', () => {
   const allowed = {
     'schema/': (m) => m.startsWith('schema/'),
     'model/': (m) => m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
+    'trends/model/': (m) => m.startsWith('trends/model/') || m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
     'i18n.ts': (m) => m === 'i18n_en.ts',
   };
   const faults = [];
