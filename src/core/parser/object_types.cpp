@@ -124,8 +124,14 @@ const ObjectType* objtype_by_name(std::string_view type_name) {
 }
 
 std::int64_t type_code_of_writer(ObjectWriterFn to_string) {
+  // A document lists the objects of one type together, so the writer asked about is mostly the last one.
+  thread_local const ObjectType* last = nullptr;
+  if (last != nullptr && last->to_string == to_string) return last->type_id;
   for (const auto& type : OBJECT_TYPES) {
-    if (type.to_string == to_string) return type.type_id;
+    if (type.to_string == to_string) {
+      last = &type;
+      return type.type_id;
+    }
   }
   throw std::logic_error("an object writer without a registry row");
 }
