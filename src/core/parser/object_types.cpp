@@ -108,13 +108,33 @@ constexpr std::array<ObjectType, 51> OBJECT_TYPES = {{
 
 constexpr std::int64_t MAX_TYPE_CODE = 56;
 
-// Type code to registry position, -1 for codes without a type.
+// Type code to registry position, -1 for codes without a type; a code entered twice, or beyond
+// MAX_TYPE_CODE, stops the compilation.
 constexpr std::array<int, MAX_TYPE_CODE + 1> INDEX_BY_CODE = [] {
   std::array<int, MAX_TYPE_CODE + 1> index{};
   index.fill(-1);
-  for (std::size_t i = 0; i < OBJECT_TYPES.size(); ++i) index[OBJECT_TYPES[i].type_id] = static_cast<int>(i);
+  for (std::size_t i = 0; i < OBJECT_TYPES.size(); ++i) {
+    const std::int64_t code = OBJECT_TYPES[i].type_id;
+    if (code < 0 || code > MAX_TYPE_CODE) throw "object type code outside 0 to MAX_TYPE_CODE";
+    if (index[static_cast<std::size_t>(code)] != -1) throw "object type code registered twice";
+    index[static_cast<std::size_t>(code)] = static_cast<int>(i);
+  }
   return index;
 }();
+
+// A type name, or a label, given to two types would make one of them unreachable by name (and two
+// lists of the document one key); it stops the compilation.
+constexpr bool names_are_unique() {
+  for (std::size_t i = 0; i < OBJECT_TYPES.size(); ++i) {
+    for (std::size_t j = i + 1; j < OBJECT_TYPES.size(); ++j) {
+      if (OBJECT_TYPES[i].type_name == OBJECT_TYPES[j].type_name) return false;
+      if (OBJECT_TYPES[i].label == OBJECT_TYPES[j].label) return false;
+      if (OBJECT_TYPES[i].label_en == OBJECT_TYPES[j].label_en) return false;
+    }
+  }
+  return true;
+}
+static_assert(names_are_unique(), "an object type name or label is registered twice");
 
 }  // namespace
 
