@@ -20,13 +20,27 @@ void append_u_escape(std::string& out, unsigned unit) {
 // Returns true when the byte was written as a short or control escape.
 bool append_ascii_escape(std::string& out, unsigned char c) {
   switch (c) {
-    case '"': out += "\\\""; return true;
-    case '\\': out += "\\\\"; return true;
-    case '\b': out += "\\b"; return true;
-    case '\f': out += "\\f"; return true;
-    case '\n': out += "\\n"; return true;
-    case '\r': out += "\\r"; return true;
-    case '\t': out += "\\t"; return true;
+    case '"':
+      out += "\\\"";
+      return true;
+    case '\\':
+      out += "\\\\";
+      return true;
+    case '\b':
+      out += "\\b";
+      return true;
+    case '\f':
+      out += "\\f";
+      return true;
+    case '\n':
+      out += "\\n";
+      return true;
+    case '\r':
+      out += "\\r";
+      return true;
+    case '\t':
+      out += "\\t";
+      return true;
     default:
       if (c < 0x20) {
         append_u_escape(out, c);
@@ -89,12 +103,24 @@ void write_value(std::string& out, const Json& value, JsonStyle style) {
   const char* item_separator = style == JsonStyle::page ? ", " : ",";
   const char* key_separator = style == JsonStyle::page ? ": " : ":";
   switch (value.type()) {
-    case Json::value_t::null: out += "null"; break;
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer: append_number(out, value.get<std::int64_t>()); break;
-    case Json::value_t::number_unsigned: append_number(out, value.get<std::uint64_t>()); break;
-    case Json::value_t::number_float: append_real(out, value.get<double>()); break;
-    case Json::value_t::string: write_string(out, value.get_ref<const std::string&>(), style); break;
+    case Json::value_t::null:
+      out += "null";
+      break;
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      break;
+    case Json::value_t::number_integer:
+      append_number(out, value.get<std::int64_t>());
+      break;
+    case Json::value_t::number_unsigned:
+      append_number(out, value.get<std::uint64_t>());
+      break;
+    case Json::value_t::number_float:
+      append_real(out, value.get<double>());
+      break;
+    case Json::value_t::string:
+      write_string(out, value.get_ref<const std::string&>(), style);
+      break;
     case Json::value_t::array: {
       out += '[';
       bool first = true;
@@ -120,7 +146,9 @@ void write_value(std::string& out, const Json& value, JsonStyle style) {
       break;
     }
     case Json::value_t::binary:
-    case Json::value_t::discarded: out += "null"; break;
+    case Json::value_t::discarded:
+      out += "null";
+      break;
   }
 }
 
@@ -184,7 +212,9 @@ std::string format_real(double value) {
   return out;
 }
 
-void write_json(std::string& out, const Json& value, JsonStyle style) { write_value(out, value, style); }
+void write_json(std::string& out, const Json& value, JsonStyle style) {
+  write_value(out, value, style);
+}
 
 std::string to_page_json(const Json& value) {
   std::string out;
