@@ -22,7 +22,6 @@
 #include "app/form_words.h"
 #include "app/js_handler.h"
 #include "app/language_choice.h"
-#include "app/number_kinds.h"
 #include "app/page_call_queue.h"
 #include "app/page_json.h"
 #include "app/script_calls.h"
@@ -31,6 +30,7 @@
 #include "app/window_texts.h"
 #include "app/window_words.h"
 #include "core/parser/config_document.h"
+#include "core/parser/number_kinds.h"
 #include "core/protocol/controller_texts.h"
 #include "core/state/parse_state.h"
 #include "core/state/state_error.h"
@@ -281,8 +281,8 @@ std::optional<QByteArray> MainWindow::config_bytes_of(const Json& document) {
     // The page keeps one kind of number: a real it was given (25.0) comes back whole (25).
     if (!config_) return config_file_bytes(document);
     Json restored = document;
-    restore_number_kinds(*config_, restored);
-    restore_counter_order(*config_, restored);
+    parser::restore_number_kinds(*config_, restored);
+    parser::restore_counter_order(*config_, restored);
     return config_file_bytes(restored);
   } catch (const text::EncodingError& e) {
     showMessage(ERROR_CAPTION,

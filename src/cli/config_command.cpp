@@ -7,6 +7,7 @@
 #include "cli/standard_output.h"
 #include "core/parser/config_document.h"
 #include "core/parser/conversion_error.h"
+#include "core/parser/object_type.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
 #include "core/text/json_writer.h"
@@ -17,11 +18,14 @@ namespace {
 constexpr std::string_view CONFIG_USAGE =
     "Usage: velk config read [FILE]\n"
     "       velk config write [FILE]\n"
+    "       velk config types\n"
     "\n"
     "read   Reads a configuration text (UTF-8, or Windows-1251) from FILE or standard input and prints\n"
     "       the configuration document as JSON on one line.\n"
     "write  Reads a configuration document as JSON (UTF-8) from FILE or standard input and prints the\n"
     "       configuration text in Windows-1251 with CR LF line ends.\n"
+    "types  Prints the object types as a JSON list on one line, in registry order: one object per type\n"
+    "       with its code, name (the document key), label (Russian) and label_en (English).\n"
     "\n"
     "A text or document that cannot be converted prints one line on standard error and exits 1.\n";
 
@@ -46,6 +50,19 @@ int write_config(const std::optional<std::string>& path) {
   return EXIT_OK;
 }
 
+int print_types() {
+  Json types = Json::array();
+  for (const parser::ObjectType& type : parser::object_types()) {
+    types.push_back(Json{{"code", type.type_id},
+                         {"name", type.type_name},
+                         {"label", type.label},
+                         {"label_en", type.label_en}});
+  }
+  std::cout << text::to_page_json(types) << '\n';
+  finish_standard_output();
+  return EXIT_OK;
+}
+
 }  // namespace
 
 int config_command(const Arguments& args) {
@@ -53,6 +70,7 @@ int config_command(const Arguments& args) {
     std::cout << CONFIG_USAGE;
     return EXIT_OK;
   }
+  if (args.size() == 1 && args[0] == "types") return print_types();
   if (args.empty() || args.size() > 2 || (args[0] != "read" && args[0] != "write")) {
     std::cerr << CONFIG_USAGE;
     return EXIT_USAGE;

@@ -15,6 +15,7 @@ constexpr std::string_view PROGRAM_USAGE =
     "Commands:\n"
     "  config read [FILE]     print a configuration text (file or standard input) as a JSON document\n"
     "  config write [FILE]    print a JSON document (file or standard input) as configuration text\n"
+    "  config types           print the object types: code, name and labels, as JSON\n"
     "  frame decode|text ...  decode a byte stream into messages, or print the frame of a text message\n"
     "  state --config FILE [LINE...]  decode state lines against a configuration text\n"
     "  command ID NAME [ARGS_JSON]    print the texts of a command to a controller\n"

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "cli/run_cli.h"
+#include "core/parser/object_type.h"
 #include "core/text/cp1251.h"
+#include "core/text/json_reader.h"
 
 namespace velk::test {
 namespace {
@@ -147,6 +149,25 @@ TEST(ConfigCommand, WrongUsageExitsTwoAndHelpDescribesTheCommands) {
   const CliResult config_help = run_cli({"config", "--help"});
   EXPECT_EQ(config_help.exit_code, 0);
   EXPECT_NE(config_help.out.find("Windows-1251"), std::string::npos);
+  EXPECT_NE(config_help.out.find("config types"), std::string::npos);
+}
+
+// The page's tests compare its schema with this list, so it carries every row of the registry.
+TEST(ConfigCommand, TypesPrintsTheRegistryAsJson) {
+  const CliResult result = run_cli({"config", "types"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line";
+  const Json types = text::read_json(result.out);
+  const auto registry = parser::object_types();
+  ASSERT_EQ(types.size(), registry.size());
+  for (std::size_t i = 0; i < registry.size(); ++i) {
+    EXPECT_EQ(types[i], (Json{{"code", registry[i].type_id},
+                              {"name", registry[i].type_name},
+                              {"label", registry[i].label},
+                              {"label_en", registry[i].label_en}}));
+  }
+  EXPECT_EQ(types[17], (Json{{"code", 17}, {"name", "pumps"}, {"label", "Насосы"}, {"label_en", "Pumps"}}));
+  EXPECT_EQ(run_cli({"config", "types", "extra"}).exit_code, 2);
 }
 
 }  // namespace

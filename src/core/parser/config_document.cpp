@@ -44,7 +44,11 @@ class DocumentBuilder final : public SettingSink {
 
   Json take() {
     Json document = Json::object();
-    for (auto& [name, value] : members_) document.emplace(std::move(name), std::move(value));
+    // Room for every member first: a map that grows copies its members (their keys are const, so they
+    // cannot be moved), and the members here are whole object lists.
+    auto& members = document.get_ref<Json::object_t&>();
+    members.reserve(members_.size());
+    for (auto& [name, value] : members_) members.emplace_back(std::move(name), std::move(value));
     return document;
   }
 
@@ -60,11 +64,21 @@ struct SortKey {
   std::string text;
 };
 
+// The object's position, or null when it has none or is no map.
+const Json* position_of(const Json& object) {
+  constexpr std::string_view POSITION = "position";
+  if (!object.is_object()) return nullptr;
+  for (const auto& [key, value] : *object.get_ptr<const Json::object_t*>()) {
+    if (key == POSITION) return &value;
+  }
+  return nullptr;
+}
+
 // Fails with ConversionError when the position cannot be ordered.
 SortKey sort_key_of(const Json& object) {
-  const auto it = object.find("position");
-  if (it == object.end() || equals_number(*it, 0)) return {};
-  const Json& position = *it;
+  const Json* found = position_of(object);
+  if (found == nullptr || equals_number(*found, 0)) return {};
+  const Json& position = *found;
   SortKey key;
   if (position.is_string()) {
     key.kind = SortKey::Kind::text;
@@ -155,17 +169,22 @@ void read_line(DocumentBuilder& builder, ConfigReadResult& result, Json& unknown
 // (as it is for every list that reading gave). Fails with ConversionError when the positions cannot be
 // ordered or mix texts and numbers.
 std::vector<std::size_t> reading_order(const Json& list) {
-  std::vector<SortKey> keys;
-  keys.reserve(list.size());
+  // Lists mostly come from reading and are in order: that is found comparing neighbours, without keeping
+  // the keys.
   std::size_t texts = 0;
   bool sorted = true;
-  for (const auto& object : list) {
-    keys.push_back(sort_key_of(object));
-    if (keys.back().kind == SortKey::Kind::text) ++texts;
-    sorted = sorted && (keys.size() < 2 || !key_less(keys.back(), keys[keys.size() - 2]));
+  SortKey previous;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SortKey key = sort_key_of(list[i]);
+    if (key.kind == SortKey::Kind::text) ++texts;
+    sorted = sorted && (i == 0 || !key_less(key, previous));
+    previous = std::move(key);
   }
-  if (texts != 0 && texts != keys.size()) throw ConversionError("positions mix texts and numbers");
+  if (texts != 0 && texts != list.size()) throw ConversionError("positions mix texts and numbers");
   if (sorted) return {};
+  std::vector<SortKey> keys;
+  keys.reserve(list.size());
+  for (const auto& object : list) keys.push_back(sort_key_of(object));
   std::vector<std::size_t> order(list.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
@@ -209,8 +228,10 @@ void for_each_object(const Json& document, Visit&& visit) {
 
 // A text argument may hold a code point that ends a line: written as it is, the rest of the line would
 // read as a line of its own. Fails with ConversionError when it does.
+constexpr const char* LINE_BREAK_IN_TEXT = "a text holds a line break";
+
 void require_one_line(std::string_view line) {
-  if (holds_line_break(line)) throw ConversionError("a text holds a line break");
+  if (holds_line_break(line)) throw ConversionError(LINE_BREAK_IN_TEXT);
 }
 
 void write_objects(const Json& document, const std::function<void(const ConfigLine&)>& emit) {
@@ -222,13 +243,13 @@ void write_objects(const Json& document, const std::function<void(const ConfigLi
   });
 }
 
-// The object lines straight into the text: the converters write them as they go.
+// The object lines straight into the text: the converters write them as they go, and say whether a text
+// they wrote holds a line break.
 void write_object_lines(const Json& document, std::string& text) {
   const LineText direct(text);
   for_each_object(document, [&](const ObjectType& type, const Json& object) {
-    const std::size_t start = text.size();
     type.to_string(object);
-    require_one_line(std::string_view(text).substr(start));
+    if (direct.holds_line_break()) throw ConversionError(LINE_BREAK_IN_TEXT);
     text += "\r\n";
   });
 }

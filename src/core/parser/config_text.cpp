@@ -6,24 +6,6 @@
 
 namespace velk::parser {
 
-bool is_line_boundary(char32_t cp) {
-  switch (cp) {
-    case U'\n':
-    case U'\r':
-    case 0x0B:
-    case 0x0C:
-    case 0x1C:
-    case 0x1D:
-    case 0x1E:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool holds_line_break(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {

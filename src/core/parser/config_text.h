@@ -26,7 +26,24 @@ std::vector<ParsedLine> parse_config(std::string_view text);
 
 // Code points of the white space trimmed from configuration lines.
 bool is_config_space(char32_t cp);
-bool is_line_boundary(char32_t cp);
+// Code points that end a configuration line. Inline: writers ask it of every code point they write.
+constexpr bool is_line_boundary(char32_t cp) {
+  switch (cp) {
+    case U'\n':
+    case U'\r':
+    case 0x0B:
+    case 0x0C:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+      return true;
+    default:
+      return false;
+  }
+}
 // Whether a text holds a code point that would end a configuration line.
 bool holds_line_break(std::string_view text);
 

@@ -11,6 +11,11 @@
 
 namespace velk::parser {
 
+const Json& empty_list() {
+  static const Json list = Json::array();
+  return list;
+}
+
 void rethrow_for_argument(std::size_t index, std::string_view key) {
   try {
     throw;
@@ -66,7 +71,12 @@ ObjectReader& ObjectReader::rest(std::size_t start) {
 
 std::size_t ObjectReader::set_member(std::string_view key, Json value) {
   auto& members = object_.get_ref<Json::object_t&>();
-  for (std::size_t i = 0; i < members.size(); ++i) {
+  // Converters mostly set each key once: a key whose bit was never set is new, without a search.
+  const std::size_t first = key.empty() ? 0 : static_cast<unsigned char>(key.front());
+  const std::uint64_t bit = std::uint64_t{1} << ((key.size() * 7 + first) & 63);
+  const bool maybe_set = (keys_set_ & bit) != 0;
+  keys_set_ |= bit;
+  for (std::size_t i = 0; maybe_set && i < members.size(); ++i) {
     auto& member = *(members.begin() + static_cast<std::ptrdiff_t>(i));
     if (member.first != key) continue;
     member.second = std::move(value);
@@ -132,27 +142,36 @@ Json ObjectReader::argument(std::size_t index, std::string_view key, rule::Rule 
 
 namespace {
 
-thread_local std::string* open_line_text = nullptr;
+thread_local LineText* open_line_text = nullptr;
 
 }  // namespace
 
-LineText::LineText(std::string& text) : previous_(std::exchange(open_line_text, &text)) {}
+LineText::LineText(std::string& text) : text_(text), previous_(std::exchange(open_line_text, this)) {}
 
 LineText::~LineText() {
   open_line_text = previous_;
 }
 
 ObjectWriter::ObjectWriter(const Json& object, std::int64_t type_code)
-    : object_(object), text_(open_line_text), next_(object.end()) {
-  if (!object.is_object()) throw ConversionError("object is not a map");
-  const Json& id_value = required("id");
-  const std::int64_t id = converted("id", [&] { return Json(integer_of(id_value)); }).get<std::int64_t>();
+    : object_(object),
+      members_(object.is_object() ? object.get_ptr<const Json::object_t*>() : nullptr),
+      text_(open_line_text),
+      // Written straight into the text, the line needs no list.
+      line_{0, '=', type_code, text_ != nullptr ? Json() : Json::array()} {
+  if (members_ == nullptr) throw ConversionError("object is not a map");
+  // Reading adds the id last, so that is where it is looked for first.
+  const Json& id_value =
+      !members_->empty() && members_->back().first == "id" ? members_->back().second : required("id");
+  next_ = 0;
+  const std::int64_t id =
+      id_value.is_number_integer()
+          ? *id_value.get_ptr<const Json::number_integer_t*>()
+          : converted("id", [&] { return Json(integer_of(id_value)); }).get<std::int64_t>();
   if (id < 0) throw ConversionError("key 'id': negative object number " + std::to_string(id));
   line_.object_id = id;
-  line_.action = '=';
-  line_.subtype = type_code;
   if (text_ != nullptr) {
-    line_.append_to(*text_);
+    text_->line_break_ = false;
+    line_.append_to(text_->text_);
   } else {
     // About one argument per key: the list is not regrown while the converter fills it.
     line_.args.get_ref<Json::array_t&>().reserve(object.size());
@@ -177,8 +196,8 @@ ObjectWriter& ObjectWriter::field_or(std::string_view key, const Json& fallback,
 
 ObjectWriter& ObjectWriter::push(const Json& argument) {
   if (text_ != nullptr) {
-    *text_ += ',';
-    append_encoded_argument(*text_, argument);
+    text_->text_ += ',';
+    if (append_encoded_argument(text_->text_, argument)) text_->line_break_ = true;
   } else {
     line_.args.push_back(argument);
   }
@@ -218,14 +237,20 @@ Json ObjectWriter::value_or(std::string_view key, const Json& fallback, rule::Ru
 
 const Json* ObjectWriter::find(std::string_view key) const {
   // Mostly the member after the last one found, so a whole object is written in one pass over its
-  // members instead of one search per key.
-  if (!object_.is_object()) return nullptr;
-  if (next_ == object_.end()) next_ = object_.begin();
-  if (next_ != object_.end() && next_.key() == key) return &*next_++;
-  const auto it = object_.find(key);
-  if (it == object_.end()) return nullptr;
-  next_ = std::next(it);
-  return &*it;
+  // members instead of one search per key; the search goes on from there and wraps around.
+  const auto* members = members_->data();
+  const std::size_t size = members_->size();
+  std::size_t i = next_;
+  for (std::size_t searched = 0; searched < size; ++searched, ++i) {
+    if (i >= size) i = 0;
+    const std::string& name = members[i].first;
+    // Lengths and first letters tell most keys apart without a comparison call.
+    if (name.size() == key.size() && (key.empty() || name.front() == key.front()) && name == key) {
+      next_ = i + 1;
+      return &members[i].second;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace velk::parser

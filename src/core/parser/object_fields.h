@@ -82,7 +82,10 @@ class ObjectReader {
   std::array<Deferred, MAX_DEFERRED> deferred_;
   std::size_t deferred_count_ = 0;
   std::uint64_t deferred_indices_ = 0;  // arguments below 64 already promised to a member
+  std::uint64_t keys_set_ = 0;          // one bit for the length and first letter of each key set
 };
+
+class LineText;
 
 class ObjectWriter {
  public:
@@ -124,15 +127,16 @@ class ObjectWriter {
   template <class Convert>
   Json converted(std::string_view key, Convert&& convert) const;
 
-  // The line; while a LineText is open on this thread its text is already written and its list is empty.
+  // The line; while a LineText is open on this thread its text is already written and its list is null.
   ObjectLine take() { return std::move(line_); }
 
  private:
   const Json& object_;
+  const Json::object_t* members_;  // the object's
+  LineText* text_;                 // the open one, or null
   ObjectLine line_;
-  std::string* text_;  // the open LineText's, or null
   // Where the next lookup starts: converters ask for the keys in the order the reader stored them.
-  mutable Json::const_iterator next_;
+  mutable std::size_t next_ = 0;
 };
 
 // While one is open, every ObjectWriter made on this thread appends its line ("#Z<id>=<type code>,<the
@@ -145,9 +149,22 @@ class LineText {
   LineText(const LineText&) = delete;
   LineText& operator=(const LineText&) = delete;
 
+  // Whether a text of the line written last holds a code point that ends a configuration line: written as
+  // it stands, the rest of the line would read as a line of its own. Known from writing the line, so that
+  // the text need not be scanned again.
+  bool holds_line_break() const { return line_break_; }
+
  private:
-  std::string* previous_;
+  friend class ObjectWriter;
+
+  std::string& text_;
+  bool line_break_ = false;
+  LineText* previous_;
 };
+
+// The empty list, for the default of a list argument or key: one value shared by every converter rather
+// than a list made, and thrown away, for each object.
+const Json& empty_list();
 
 // Prefixes failures of one field with where they happened: the exception being handled fails again as a
 // ConversionError with the prefix when it is a ConversionError or a JSON type error, and unchanged else.

@@ -11,9 +11,13 @@ namespace velk::parser {
 using ObjectWriterFn = ObjectLine (*)(const Json& object);
 using ObjectReaderFn = Json (*)(Json& args);
 
+// One row of the registry: every name an object type has in the core. The page's schema shows the same
+// labels; its tests compare them with `velk config types`.
 struct ObjectType {
   std::int64_t type_id;
   std::string_view type_name;
+  std::string_view label;      // the Russian plural the editor shows ("Насосы")
+  std::string_view label_en;   // the same in English ("Pumps")
   ObjectWriterFn to_string;    // object map to object line
   ObjectReaderFn from_string;  // arguments after the type code to object map (without "id"); takes from them
 

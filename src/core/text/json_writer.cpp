@@ -20,13 +20,27 @@ void append_u_escape(std::string& out, unsigned unit) {
 // Returns true when the byte was written as a short or control escape.
 bool append_ascii_escape(std::string& out, unsigned char c) {
   switch (c) {
-    case '"': out += "\\\""; return true;
-    case '\\': out += "\\\\"; return true;
-    case '\b': out += "\\b"; return true;
-    case '\f': out += "\\f"; return true;
-    case '\n': out += "\\n"; return true;
-    case '\r': out += "\\r"; return true;
-    case '\t': out += "\\t"; return true;
+    case '"':
+      out += "\\\"";
+      return true;
+    case '\\':
+      out += "\\\\";
+      return true;
+    case '\b':
+      out += "\\b";
+      return true;
+    case '\f':
+      out += "\\f";
+      return true;
+    case '\n':
+      out += "\\n";
+      return true;
+    case '\r':
+      out += "\\r";
+      return true;
+    case '\t':
+      out += "\\t";
+      return true;
     default:
       if (c < 0x20) {
         append_u_escape(out, c);
@@ -89,12 +103,24 @@ void write_value(std::string& out, const Json& value, JsonStyle style) {
   const char* item_separator = style == JsonStyle::page ? ", " : ",";
   const char* key_separator = style == JsonStyle::page ? ": " : ":";
   switch (value.type()) {
-    case Json::value_t::null: out += "null"; break;
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer: append_number(out, value.get<std::int64_t>()); break;
-    case Json::value_t::number_unsigned: append_number(out, value.get<std::uint64_t>()); break;
-    case Json::value_t::number_float: out += format_real(value.get<double>()); break;
-    case Json::value_t::string: write_string(out, value.get_ref<const std::string&>(), style); break;
+    case Json::value_t::null:
+      out += "null";
+      break;
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      break;
+    case Json::value_t::number_integer:
+      append_number(out, value.get<std::int64_t>());
+      break;
+    case Json::value_t::number_unsigned:
+      append_number(out, value.get<std::uint64_t>());
+      break;
+    case Json::value_t::number_float:
+      append_real(out, value.get<double>());
+      break;
+    case Json::value_t::string:
+      write_string(out, value.get_ref<const std::string&>(), style);
+      break;
     case Json::value_t::array: {
       out += '[';
       bool first = true;
@@ -120,39 +146,53 @@ void write_value(std::string& out, const Json& value, JsonStyle style) {
       break;
     }
     case Json::value_t::binary:
-    case Json::value_t::discarded: out += "null"; break;
+    case Json::value_t::discarded:
+      out += "null";
+      break;
   }
 }
 
 }  // namespace
 
-std::string format_real(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+void append_real(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value > 0 ? "Infinity" : "-Infinity";
+    return;
+  }
   char buf[64];
   const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(result.ptr - buf));
+  const std::string_view sci(buf, static_cast<std::size_t>(result.ptr - buf));
   // sci looks like "-1.2345e+17": split it into sign, digits and decimal exponent.
   const std::size_t e_pos = sci.find('e');
   int exponent = 0;
-  std::from_chars(sci.data() + e_pos + 1 + (sci[e_pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-  if (exponent < -4 || exponent >= 16) return std::string(sci);
+  std::from_chars(sci.data() + e_pos + 1 + (sci[e_pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                  exponent);
+  if (exponent < -4 || exponent >= 16) {
+    out += sci;
+    return;
+  }
 
-  std::string out;
   std::string_view mantissa = sci.substr(0, e_pos);
   if (mantissa.front() == '-') {
     out += '-';
     mantissa.remove_prefix(1);
   }
-  std::string digits;
-  for (char c : mantissa) {
-    if (c != '.') digits += c;
+  // The significant digits without the point: at most 17 of them.
+  char digit_buf[24];
+  std::size_t digit_count = 0;
+  for (const char c : mantissa) {
+    if (c != '.') digit_buf[digit_count++] = c;
   }
+  const std::string_view digits(digit_buf, digit_count);
   if (exponent < 0) {
     out += "0.";
     out.append(static_cast<std::size_t>(-exponent - 1), '0');
     out += digits;
-    return out;
+    return;
   }
   const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
   if (digits.size() <= integer_digits) {
@@ -160,14 +200,21 @@ std::string format_real(double value) {
     out.append(integer_digits - digits.size(), '0');
     out += ".0";
   } else {
-    out.append(digits, 0, integer_digits);
+    out += digits.substr(0, integer_digits);
     out += '.';
-    out.append(digits, integer_digits);
+    out += digits.substr(integer_digits);
   }
+}
+
+std::string format_real(double value) {
+  std::string out;
+  append_real(out, value);
   return out;
 }
 
-void write_json(std::string& out, const Json& value, JsonStyle style) { write_value(out, value, style); }
+void write_json(std::string& out, const Json& value, JsonStyle style) {
+  write_value(out, value, style);
+}
 
 std::string to_page_json(const Json& value) {
   std::string out;

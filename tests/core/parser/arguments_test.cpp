@@ -58,6 +58,43 @@ TEST(Arguments, PlaceholderInsideATextIsWrittenAsADoubleQuote) {
   EXPECT_EQ(decode_arguments(text), Json::array({"a\"b"}));
 }
 
+// Texts whose written form does not decode back to them, or differs from what the page would expect.
+TEST(Arguments, WrittenFormsOfTextsThatDoNotComeBackAsThemselves) {
+  const struct {
+    Json elements;
+    const char* text;
+  } cases[] = {
+      {Json::array({"\xD0x"}), "'\xEF\xBF\xBDx'"},  // a byte that is no UTF-8 becomes U+FFFD
+      {Json::array({"a\\\u030A"}), "'a\\\\\"'"},    // a backslash before a placeholder stays escaped
+      {Json::array({"\x7F"}), "'\x7F'"},            // DEL is no control character to escape
+      {Json::array({Json::array({"a\\"}), Json{{"k\\", 1}}}), "['a\\\"],{'k\\\":1}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(encode_arguments(c.elements), c.text) << c.text;
+}
+
+// Writers of lines learn from writing an argument whether a text in it would end the line.
+TEST(Arguments, WritingAnArgumentTellsWhetherATextEndsALine) {
+  const struct {
+    Json argument;
+    bool line_break;
+  } cases[] = {
+      {"a\u2028b", true},
+      {"\u2029", true},
+      {"\u0085", true},
+      {Json::array({1, Json::array({"\u2028"})}), true},
+      {Json{{"\u0085", 1}}, true},
+      {Json{{"k", "\u2029"}}, true},
+      {"a\nb\r\x0b\x1c", false},  // written as escapes
+      {"\xC2", false},            // a stray lead byte is written as U+FFFD
+      {"Котёл \u2027\u202A", false},
+      {12.5, false},
+  };
+  for (const auto& c : cases) {
+    std::string out = "#Z1=29";
+    EXPECT_EQ(append_encoded_argument(out, c.argument), c.line_break) << text::to_page_json(c.argument);
+  }
+}
+
 TEST(Arguments, MalformedListsFail) {
   for (const char* bad : {"'a", "abc", "1,", ",1", "[1", "{'a'}", "0,'x'y'", "1 2"}) {
     EXPECT_THROW(decode_arguments(bad), ConversionError) << bad;

@@ -133,6 +133,12 @@ TEST(ConfigDocument, WritingFailuresNameTheObject) {
       {R"({"unknown": ["#Z5=23,'open"]})", "does not decode"},
       {R"({"counters": {"3": 1, "+3": 2}})", "given twice"},
       {R"({"fobs": [{"name": "a\u2028b", "id": 1}]})", "fobs object 1: a text holds a line break"},
+      // Writing checks the order of every list, also of lists that are already in order.
+      {R"({"ui_groups": [{"name": "a", "icon": 1, "items": [], "position": "x", "id": 1},
+                         {"name": "b", "icon": 1, "items": [], "position": 2, "id": 2}]})",
+       "ui_groups: positions mix texts and numbers"},
+      {R"({"ui_groups": [{"name": "a", "icon": 1, "items": [], "position": [1], "id": 1}]})",
+       "cannot be ordered"},
       {R"([])", "not a map"},
   };
   for (const auto& c : cases) {
@@ -143,6 +149,32 @@ TEST(ConfigDocument, WritingFailuresNameTheObject) {
       EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
     }
   }
+}
+
+// The text is written without being scanned again: a line break is found wherever the converters write a
+// text, in a key of a map as much as in a list, and the line list refuses the same objects.
+TEST(ConfigDocument, LineBreaksAreFoundWhereverATextIsWritten) {
+  const char* const documents[] = {
+      R"({"fobs": [{"name": "\u0085", "id": 1}]})",
+      R"({"fobs": [{"name": "f", "rest": [1, ["x\u2029"]], "id": 1}]})",
+      R"({"fobs": [{"name": "f", "rest": [{"key\u2028": 1}], "id": 1}]})",
+      R"({"fobs": [{"name": "f", "id": 1}, {"name": "g", "rest": [{"k": "\u2028"}], "id": 2}]})",
+  };
+  for (const char* document : documents) {
+    const Json parsed = text::read_json(document);
+    for (const auto& write :
+         {+[](const Json& d) { config_dict_to_text(d); }, +[](const Json& d) { iter_config_lines(d); }}) {
+      try {
+        write(parsed);
+        ADD_FAILURE() << "no failure for " << document;
+      } catch (const ConversionError& e) {
+        EXPECT_NE(std::string(e.what()).find("a text holds a line break"), std::string::npos) << e.what();
+      }
+    }
+  }
+  // Escaped, control characters that end lines stay within the line.
+  EXPECT_EQ(config_dict_to_text(text::read_json(R"({"fobs": [{"name": "a\nb\r", "id": 1}]})")),
+            "#Z1=29,'a\\nb\\r'\r\n");
 }
 
 // Reading puts the objects of a type in position order, so writing does too: the written text reads back

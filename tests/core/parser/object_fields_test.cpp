@@ -46,6 +46,18 @@ const ReaderCase OBJECT_FIELDS_CASES[] = {
        return in.take();
      },
      R"({"number": "replaced"})"},
+    {"a key set again after others keeps its place",
+     [](ObjectReader& in) {
+       in.field("number", 1).field("list", 2).set("number", "replaced");
+       return in.take();
+     },
+     R"({"number": "replaced", "list": [1, 2]})"},
+    {"keys of one length and first letter",
+     [](ObjectReader& in) {
+       in.field("nb", 1).field("na", 4).set("nc", 0);
+       return in.take();
+     },
+     R"({"nb": 7, "na": 9, "nc": 0})"},
     {"rest over an argument already kept",
      [](ObjectReader& in) {
        in.field("last", 4).rest(3);

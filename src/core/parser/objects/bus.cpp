@@ -151,7 +151,7 @@ Json radio_duts_from_string(Json& args) {
   in.field("related_radiomodule_id", 6);
   in.field("calibration", 7);
   in.field_or("egts", 8, 0);
-  in.field_or("common_with", 9, Json::array());
+  in.field_or("common_with", 9, empty_list());
   in.field_or("config", 10, 0);
   in.rest(11);
   return in.take();
@@ -168,7 +168,7 @@ ObjectLine radio_duts_to_string(const Json& object) {
   out.field("related_radiomodule_id");
   out.field("calibration");
   out.field_or("egts", 0);
-  out.field_or("common_with", Json::array());
+  out.field_or("common_with", empty_list());
   out.field_or("config", 0);
   out.rest();
   return out.take();

@@ -262,12 +262,12 @@ Json boiler_adapters_from_string(Json& args) {
   in.field("max_modulation_level", 3, integer);
   in.field("logged_parameter_register", 4, whole);
   in.field("boiler_model", 5, boiler_model_read);
-  in.field_or("rol_connection_lost", 6, Json::array());
-  in.field_or("rol_boiler_failure", 7, Json::array());
+  in.field_or("rol_connection_lost", 6, empty_list());
+  in.field_or("rol_boiler_failure", 7, empty_list());
   in.field_or("slot", 8, 0);
   in.field_or("position", 9, 0);
-  in.field_or("rol_connection_found", 10, Json::array());
-  in.field_or("rol_boiler_restore", 11, Json::array());
+  in.field_or("rol_connection_found", 10, empty_list());
+  in.field_or("rol_boiler_restore", 11, empty_list());
   in.rest(12);
   return in.take();
 }
@@ -284,8 +284,8 @@ ObjectLine boiler_adapters_to_string(const Json& object) {
   out.field("rol_boiler_failure");
   out.field_or("slot", 0);
   out.field_or("position", 0);
-  out.field_or("rol_connection_found", Json::array());
-  out.field_or("rol_boiler_restore", Json::array());
+  out.field_or("rol_connection_found", empty_list());
+  out.field_or("rol_boiler_restore", empty_list());
   out.rest();
   return out.take();
 }
@@ -467,7 +467,7 @@ Json boiler_groups_from_string(Json& args) {
   in.field("setting_register", 3, bits);
   in.field("slave_boiler_switch_delay", 4);
   in.field("boiler_list", 5);
-  in.field_or("timetables", 6, Json::array());
+  in.field_or("timetables", 6, empty_list());
   in.rest(7);
   return in.take();
 }
@@ -480,7 +480,7 @@ ObjectLine boiler_groups_to_string(const Json& object) {
   out.field("setting_register", bits);
   out.field("slave_boiler_switch_delay", integer);
   out.field("boiler_list");
-  out.field_or("timetables", Json::array());
+  out.field_or("timetables", empty_list());
   out.rest();
   return out.take();
 }

@@ -138,8 +138,8 @@ Json analog_inputs_from_string(Json& args) {
   in.field("setting_register", 6, bits);
   in.field("notification_list", 7);
   in.field("sensor_type", 8);
-  in.field_or("recovery_list", 9, Json::array());
-  in.field_or("upper_notification_list", 10, Json::array());
+  in.field_or("recovery_list", 9, empty_list());
+  in.field_or("upper_notification_list", 10, empty_list());
   in.field_or("impulse_frequency", 11, 1);
   in.field_or("calibration", 12, 0, optional_reference_read);
   in.field_or("position", 13, 0);
@@ -166,8 +166,8 @@ ObjectLine analog_inputs_to_string(const Json& object) {
   out.field("setting_register", whole);
   out.field("notification_list");
   out.field("sensor_type", integer);
-  out.field_or("recovery_list", Json::array());
-  out.field_or("upper_notification_list", Json::array());
+  out.field_or("recovery_list", empty_list());
+  out.field_or("upper_notification_list", empty_list());
   out.field_or("impulse_frequency", 1, integer);
   out.field_or("calibration", 0, optional_reference_write_integer);
   out.field_or("position", 0);
@@ -182,7 +182,7 @@ Json wired_temperature_sensors_from_string(Json& args) {
   in.field("name", 1);
   read_temperature_alarms(in, 2);  // args 2 to 8
   in.field_or("io_extension_id", 9, 0, optional_reference_read);
-  in.field_or("recovery_list", 10, Json::array());
+  in.field_or("recovery_list", 10, empty_list());
   in.field_or("setting_register", 11, 0, bits);
   in.field_or("position", 12, 0);
   in.field_or("calibration_shift", 13, 0, signed_shift_read);
@@ -196,7 +196,7 @@ ObjectLine wired_temperature_sensors_to_string(const Json& object) {
   out.field("name");
   write_temperature_alarms(out);
   out.field_or("io_extension_id", 0, optional_reference_write_integer);
-  out.field_or("recovery_list", Json::array());
+  out.field_or("recovery_list", empty_list());
   out.field_or("setting_register", 0, bits);
   out.field_or("position", 0);
   out.field_or("calibration_shift", 0, signed_shift_write);
@@ -214,7 +214,7 @@ Json io_extensions_from_string(Json& args) {
   in.field_or("device_version", 3, "unknown");
   in.field_or("bus_address", 4, 0);
   in.field_or("type", 5, 0);
-  in.field_or("related_list", 6, Json::array());
+  in.field_or("related_list", 6, empty_list());
   in.field_or("setting_register", 7, 0, bits);
   in.rest(8);
   return in.take();
@@ -228,7 +228,7 @@ ObjectLine io_extensions_to_string(const Json& object) {
   out.field_or("device_version", "");
   out.field_or("bus_address", 0);
   out.field_or("type", 0);
-  out.field_or("related_list", Json::array());
+  out.field_or("related_list", empty_list());
   out.field_or("setting_register", 0, bits);
   out.rest();
   return out.take();
@@ -243,7 +243,7 @@ Json analog_temperature_sensors_from_string(Json& args) {
   in.field("ntc", 10, optional_reference_of_integer);
   in.field("pull_up", 11, kiloohms_read);
   in.field("calibration_shift", 12, signed_shift_of_integer);
-  in.field_or("recovery_list", 13, Json::array());
+  in.field_or("recovery_list", 13, empty_list());
   in.field_or("setting_register", 14, 0, bits);
   in.field_or("position", 15, 0);
   in.rest(16);
@@ -259,7 +259,7 @@ ObjectLine analog_temperature_sensors_to_string(const Json& object) {
   out.field("ntc", optional_reference_write_integer);
   out.field("pull_up", kiloohms_write);
   out.field("calibration_shift", signed_shift_write);
-  out.field_or("recovery_list", Json::array());
+  out.field_or("recovery_list", empty_list());
   out.field_or("setting_register", 0, bits);
   out.field_or("position", 0);
   out.rest();

@@ -51,7 +51,7 @@ Json radiosensors_from_string(Json& args) {
   in.field("related_radiomodule_id", 15, integer);
   in.field("setting_register", 16, whole);
   in.field("rol_temperature_lower_threshold", 17);
-  in.field_or("rol_sensor_humidity_lower_thresholds", 18, Json::array());
+  in.field_or("rol_sensor_humidity_lower_thresholds", 18, empty_list());
   in.field_or("position", 19, 0);
   in.rest(20);
   return in.take();
@@ -77,7 +77,7 @@ ObjectLine radiosensors_to_string(const Json& object) {
   out.field("related_radiomodule_id", integer);
   out.field_or("setting_register", 0, integer);
   out.field("rol_temperature_lower_threshold");
-  out.field_or("rol_sensor_humidity_lower_thresholds", Json::array());
+  out.field_or("rol_sensor_humidity_lower_thresholds", empty_list());
   out.field_or("position", 0);
   out.rest();
   return out.take();

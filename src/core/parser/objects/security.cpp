@@ -151,7 +151,7 @@ Json user_roles_from_string(Json& args) {
   in.field("name", 0);
   in.field("access_level_register", 1, whole);
   in.field("managed_guard_zone_list", 2);
-  in.field_or("user_list", 3, Json::array());
+  in.field_or("user_list", 3, empty_list());
   in.rest(4);
   return in.take();
 }
@@ -161,7 +161,7 @@ ObjectLine user_roles_to_string(const Json& object) {
   out.field("name");
   out.field("access_level_register", integer);
   out.field("managed_guard_zone_list");
-  out.field_or("user_list", Json::array(), user_list_write);
+  out.field_or("user_list", empty_list(), user_list_write);
   out.rest();
   return out.take();
 }

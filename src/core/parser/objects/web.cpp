@@ -183,7 +183,7 @@ ObjectLine time_intervals_to_string(const Json& object) {
 
 Json interval_timetables_from_string(Json& args) {
   ObjectReader in(args);
-  in.field_or("time_intervals", 0, Json::array());
+  in.field_or("time_intervals", 0, empty_list());
   in.field_or("outside_default", 1, 0);
   in.field_or("setting_register", 2, 0, bits);
   in.rest(3);

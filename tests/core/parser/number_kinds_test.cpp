@@ -1,10 +1,10 @@
-#include "app/number_kinds.h"
+#include "core/parser/number_kinds.h"
 
 #include <gtest/gtest.h>
 
 #include "core/text/json_writer.h"
 
-namespace velk::app::test {
+namespace velk::parser {
 namespace {
 
 struct NumberCase {
@@ -82,4 +82,4 @@ TEST(RestoreCounterOrder, AuthorsComeBackInTheOrderTheyWereRead) {
 }
 
 }  // namespace
-}  // namespace velk::app::test
+}  // namespace velk::parser

@@ -2,7 +2,7 @@
 
 #include "core/text/json.h"
 
-namespace velk::app {
+namespace velk::parser {
 
 // The page hands back whole-valued reals as integers (JavaScript has one number type). For every
 // integer of `saved` that stands where `loaded` held a real, this makes it a real again, so that an
@@ -16,4 +16,4 @@ void restore_number_kinds(const Json& loaded, Json& saved);
 // `loaded`, so the counter lines are written as they were read; authors that `loaded` lacks follow.
 void restore_counter_order(const Json& loaded, Json& saved);
 
-}  // namespace velk::app
+}  // namespace velk::parser

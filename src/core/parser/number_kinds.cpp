@@ -1,4 +1,4 @@
-#include "app/number_kinds.h"
+#include "core/parser/number_kinds.h"
 
 #include <cstdint>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include "core/parser/object_type.h"
 
-namespace velk::app {
+namespace velk::parser {
 namespace {
 
 void restore_value(const Json& loaded, Json& saved) {
@@ -57,7 +57,7 @@ void restore_number_kinds(const Json& loaded, Json& saved) {
   for (auto& [key, value] : saved.items()) {
     const auto found = loaded.find(key);
     if (found == loaded.end()) continue;
-    if (parser::objtype_by_name(key) != nullptr) {
+    if (objtype_by_name(key) != nullptr) {
       restore_object_list(*found, value);
     } else {
       restore_value(*found, value);
@@ -80,4 +80,4 @@ void restore_counter_order(const Json& loaded, Json& saved) {
   *to = std::move(ordered);
 }
 
-}  // namespace velk::app
+}  // namespace velk::parser
