@@ -10,10 +10,10 @@ export interface Handler {
   removeObjects(ids: number[]): void;
   applyObjects?(removedIds: number[], changes: { type: string; value: Obj }[], counter: number): void;
   setLanguage?(language: string): void;
-  // The recorded history of the states. Qt's web channel hands a method's result to a callback given
-  // as its last argument.
-  trendSeries?(done: (series: unknown) => void): void;
-  trendData?(keys: TrendKey[], fromMs: number, toMs: number, done: (data: unknown) => void): void;
+  // The recorded history of the states. Reading a week of it takes longer than the program's window
+  // may stand still, so it reads elsewhere and answers later through window.trend_answer(request, value).
+  requestTrendSeries?(request: number): void;
+  requestTrendData?(request: number, keys: TrendKey[], fromMs: number, toMs: number): void;
   setPollInterval?(seconds: number): void;
   saveText?(suggestedFileName: string, text: string): void;
 }
@@ -92,20 +92,39 @@ export function applyObjects(removedIds: number[], changes: { type: string; valu
 
 /** Whether the program keeps the history of the states (an older one, or a plain browser, does not). */
 export function hasTrends(): boolean {
-  return typeof window.handler?.trendSeries === 'function' && typeof window.handler?.trendData === 'function';
+  return typeof window.handler?.requestTrendSeries === 'function' && typeof window.handler?.requestTrendData === 'function';
+}
+
+// Questions to the program that wait for their answer, by request number.
+const waiting = new Map<number, (value: unknown) => void>();
+let lastRequest = 0;
+
+function ask(send: (request: number) => void, done: (value: unknown) => void): void {
+  const request = ++lastRequest;
+  waiting.set(request, done);
+  send(request);
+}
+
+/** The program's answer to a question about the history; an answer nobody waits for is dropped. */
+export function trendAnswer(request: number, value: unknown): void {
+  const done = waiting.get(request);
+  if (!done) return;
+  waiting.delete(request);
+  done(value);
 }
 
 /** Every recorded series, handed to done; false when there is no program that records them. */
 export function trendSeries(done: (series: unknown) => void): boolean {
   if (!hasTrends()) return false;
-  window.handler!.trendSeries!(done);
+  ask((request) => window.handler!.requestTrendSeries!(request), done);
   return true;
 }
 
 /** The values of the series (in their order) and the events within [fromMs, toMs], handed to done. */
 export function trendData(keys: TrendKey[], fromMs: number, toMs: number, done: (data: unknown) => void): boolean {
   if (!hasTrends()) return false;
-  window.handler!.trendData!(keys.map(({ serial, id, field }) => ({ serial, id, field })), fromMs, toMs, done);
+  const plain = keys.map(({ serial, id, field }) => ({ serial, id, field }));
+  ask((request) => window.handler!.requestTrendData!(request, plain, fromMs, toMs), done);
   return true;
 }
 

@@ -8,6 +8,7 @@ import type { Connection, Source } from './model/link';
 import { t, tf } from './i18n';
 import { objectsApplied } from './ui/apply';
 import { showHelp } from './ui/help_actions';
+import { trendAnswer } from './bridge';
 
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
@@ -123,6 +124,7 @@ declare global {
     log_failure: typeof logFailure;
     set_language: typeof setLanguage;
     show_help: typeof showHelp;
+    trend_answer: typeof trendAnswer;
     document_written: typeof documentWritten;
     log_event: typeof logEvent;
     set_connection: typeof setConnection;
@@ -141,6 +143,7 @@ export function installPageApi(): void {
   window.log_failure = logFailure;
   window.set_language = setLanguage;
   window.show_help = showHelp;
+  window.trend_answer = trendAnswer;
   window.document_written = documentWritten;
   window.log_event = logEvent;
   window.set_connection = setConnection;

@@ -53,7 +53,7 @@ function builtPage() {
 }
 
 // Stands in for the program's web channel: the handler records every call in window.__calls. The
-// recorded history it answers from is window.__trendStore, { series: [{ serial, id, field, times,
+// recorded history it answers from (later, through window.trend_answer, as the program does) is window.__trendStore, { series: [{ serial, id, field, times,
 // values }], events: [{ time, serial, kind, detail }] }, which a test sets; like the channel, it hands
 // results to the callback later, not within the call.
 const FAKE_CHANNEL = `
@@ -69,11 +69,11 @@ const FAKE_CHANNEL = `
     const handler = {
       sendCommand: record('sendCommand'), changeObjects: record('changeObjects'), removeObjects: record('removeObjects'),
       setPollInterval: record('setPollInterval'), saveText: record('saveText'),
-      trendSeries(done) {
+      requestTrendSeries(request) {
         record('trendSeries')();
-        setTimeout(() => done(history().series.map(({ serial, id, field }) => ({ serial, id, field }))), 0);
+        setTimeout(() => window.trend_answer(request, history().series.map(({ serial, id, field }) => ({ serial, id, field }))), 0);
       },
-      trendData(keys, from, to, done) {
+      requestTrendData(request, keys, from, to) {
         record('trendData')(keys, from, to);
         setTimeout(() => {
           const series = keys.map((k) => {
@@ -82,7 +82,7 @@ const FAKE_CHANNEL = `
             const [a, b] = within(s.times, from, to);
             return { times: s.times.slice(a, b), values: s.values.slice(a, b) };
           });
-          done({ series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
+          window.trend_answer(request, { series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
         }, 0);
       },
     };

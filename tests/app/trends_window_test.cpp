@@ -90,5 +90,21 @@ TEST_F(TrendsWindowTest, TheViewSetsThePollIntervalAndSavesItsExport) {
   EXPECT_EQ(dialogs.proposed_names.back(), "trends.csv");
 }
 
+TEST_F(TrendsWindowTest, ThePagesTrendsViewShowsWhatTheWindowRecorded) {
+  // The page's own view, through its bridge and the window's later answers, not a stand-in.
+  ASSERT_TRUE(wait_until([&] {
+    return !trends::TrendStore::for_reading(device::trend_store_file()).series_of("SIM001").value.empty();
+  }));
+  run_js(page(), QStringLiteral("document.querySelector('[data-testid=trends-button]').click()"));
+  const QString pump = QStringLiteral("document.querySelector('.trends-pick[data-key=\"SIM001|5|run\"]')");
+  ASSERT_TRUE(wait_until([&] { return js_text(QStringLiteral("String(!!%1)").arg(pump)) == "true"; }));
+  run_js(page(), pump + QStringLiteral(".click()"));
+  EXPECT_TRUE(wait_until([&] {
+    return js_text(QStringLiteral("String([...document.querySelectorAll('[data-testid=readout-value]')].map("
+                                  "e => e.textContent).join())")) != "";
+  }));
+  EXPECT_TRUE(wait_until([&] { return window->poll_timer().interval() == 10000; }));
+}
+
 }  // namespace
 }  // namespace velk::app::test

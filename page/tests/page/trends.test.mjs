@@ -23,7 +23,7 @@ async function trendsPage({ english = false, doc = JSON.parse(EXAMPLE), program 
   const now = await page.evaluate(() => Date.now());
   const history = madeUpHistory({ now, serial: SERIAL });
   await page.evaluate((h) => { window.__trendStore = h; }, history);
-  if (!program) await page.evaluate(() => { delete window.handler.trendSeries; delete window.handler.trendData; });
+  if (!program) await page.evaluate(() => { delete window.handler.requestTrendSeries; delete window.handler.requestTrendData; });
   if (english) await page.click('[data-testid=lang]');
   await page.evaluate((d) => window.load_config(d), doc);
   await page.evaluate((serial) => window.set_source({ kind: 'controller', serial, time: '2026-12-16 10:00' }), SERIAL);
