@@ -29,7 +29,9 @@
 #include "device/hotplug_watcher.h"
 #include "device/my_worker.h"
 #include "device/simulated_backend.h"
+#include "device/trend_location.h"
 #include "sim/controller.h"
+#include "trends/store.h"
 
 namespace velk::bench {
 namespace {
@@ -61,6 +63,21 @@ class AnsweringDialogs : public app::Dialogs {
     return std::nullopt;
   }
 };
+
+// Runs a script in the page and waits for its answer, "true" or anything else.
+bool page_says(app::MainWindow& window, const QString& script) {
+  std::optional<bool> said;
+  window.web_widget().page()->runJavaScript(script, [&](const QVariant& v) { said = v.toBool(); });
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (said) loop.quit();
+  });
+  check.start(5);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return said.value_or(false);
+}
 
 // Measures the largest gap between turns of the event loop while `until` does not hold.
 double longest_stall_ms(const std::function<void()>& start, const std::function<bool()>& until) {
@@ -186,6 +203,59 @@ void hotplug_polling(benchmark::State& state) {
   state.counters["longest_stall_ms"] = worst;
 }
 
+// A day of eight series at 2-second polls in the store, so that the view has history to read and draw.
+void fill_trend_store(const std::string& serial) {
+  trends::TrendStore store = trends::TrendStore::for_recording(device::trend_store_file());
+  const trends::Millis now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+  const trends::Millis day = 24LL * 60 * 60 * 1000;
+  constexpr int per_batch = 1800;
+  for (trends::Millis t = now - day; t < now;) {
+    trends::Batch batch;
+    for (int i = 0; i < per_batch && t < now; ++i, t += 2000) {
+      Json record = Json::object();
+      for (int field = 0; field < 8; ++field) {
+        record["value" + std::to_string(field)] =
+            20.0 + field + static_cast<double>((t / 2000 + field) % 97) / 10.0;
+      }
+      batch.records.push_back(trends::StateRecord{t, serial, 1, std::move(record)});
+    }
+    store.write(batch);
+  }
+}
+
+void trends_view_recording(benchmark::State& state) {
+  QTemporaryDir data_home;
+  qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+  fill_trend_store("BENCH");
+  Rig rig(generate_config_text(10));
+  rig.controller->set_living(1);
+  wait_for([&] { return rig.window->link() == app::Link::connected; });
+  // The view open with the eight series of the day, following, polled every 2 seconds.
+  page_says(*rig.window,
+            QStringLiteral("document.querySelector('[data-testid=trends-button]').click(), true"));
+  wait_for([&] {
+    return page_says(*rig.window, QStringLiteral("document.querySelectorAll('.trends-pick').length >= 8"));
+  });
+  page_says(*rig.window,
+            QStringLiteral("[...document.querySelectorAll('.trends-pick')].slice(0, 8).forEach(b => "
+                           "b.click()), true"));
+  page_says(*rig.window,
+            QStringLiteral("(() => { const s = document.querySelector('[data-testid=poll]'); s.value = "
+                           "'2'; s.dispatchEvent(new Event('change', {bubbles: true})); return true; })()"));
+  wait_for([&] { return rig.window->poll_timer().interval() == 2000; });
+  double worst = 0;
+  for (auto _ : state) {
+    QElapsedTimer running;
+    running.start();
+    worst = std::max(worst, longest_stall_ms([] {}, [&] { return running.elapsed() > 12000; }));
+  }
+  state.counters["poll_ms"] = rig.window->poll_timer().interval();
+  state.counters["longest_stall_ms"] = worst;
+  qunsetenv("XDG_DATA_HOME");
+}
+
 BENCHMARK(state_burst)->Name("gui stall: 1000 state records")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(firmware_transfer)
     ->Name("gui stall: 64 KiB firmware")
@@ -194,6 +264,10 @@ BENCHMARK(firmware_transfer)
 BENCHMARK(hotplug_polling)
     ->Name("gui stall: hot-plug listing, unplug and reconnect")
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(trends_view_recording)
+    ->Name("gui stall: trends view of 8 series open, recording at 2 s, 12 s")
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
