@@ -1,10 +1,12 @@
 // Pictures of the window's own questions for a look by eye, in both languages: the restore list, the
-// empty-write question, the firmware question and the editor's menu. Not a check; run by hand:
+// empty-write question, the firmware question and the editor's menu; and the Trends view of the living
+// demo after a few minutes (VELK_DEMO_SECONDS, 180 by default). Not a check; run by hand:
 //   VELK_SCREENSHOTS=DIR build/dev/tests/velk_app_tests --gtest_also_run_disabled_tests
 //   --gtest_filter='*Screenshots*'
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <deque>
 
 #include "app/config_file.h"
+#include "app/demo_mode.h"
 #include "app/window_fixture.h"
 #include "core/text/cp1251.h"
 #include "device/backups.h"
@@ -150,6 +153,57 @@ TEST(Screenshots, DISABLED_TheWindowsQuestions) {
     });
     emit window.web_widget().customContextMenuRequested(QPoint(200, 200));
     pump_events(200);
+  }
+}
+
+TEST(Screenshots, DISABLED_TheTrendsOfTheLivingDemo) {
+  const QString folder = qEnvironmentVariable("VELK_SCREENSHOTS", QStringLiteral("window-screenshots"));
+  QDir().mkpath(folder);
+  QTemporaryDir data_home;
+  qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+  QFile example(QStringLiteral(":/demo/config.txt"));
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  const std::unique_ptr<device::HidBackend> backend = demo_backend(example.readAll().toStdString());
+  PictureDialogs dialogs(folder);
+  MainWindow window(dialogs, test_resources(), backend.get());
+  window.resize(1400, 950);
+  window.show();
+  QWebEnginePage& page = *window.web_widget().page();
+  ASSERT_TRUE(wait_until([&] { return window.link() == Link::logged_in; }));
+  ASSERT_TRUE(
+      wait_until([&] { return run_js_text(page, QStringLiteral("String(!!window.handler)")) == "true"; }));
+  window.findChild<QPushButton*>(QStringLiteral("loadFromUsb"))->click();
+  ASSERT_TRUE(wait_until([&] { return window.config().has_value() && !window.transfer_running(); }));
+
+  // The view open, polling every 2 s; then temperatures, the boiler's modulation and a pump or two.
+  run_js(page, QStringLiteral("document.querySelector('[data-testid=trends-button]').click(); 0"));
+  ASSERT_TRUE(wait_until([&] {
+    return run_js_text(page, QStringLiteral(
+                                 "String(document.querySelectorAll('.trends-pick').length > 3)")) == "true";
+  }));
+  run_js(page, QStringLiteral("const s = document.querySelector('[data-testid=poll]'); s.value = '2'; "
+                              "s.dispatchEvent(new Event('change', {bubbles: true})); 0"));
+  const int seconds = qEnvironmentVariableIsSet("VELK_DEMO_SECONDS")
+                          ? qEnvironmentVariableIntValue("VELK_DEMO_SECONDS")
+                          : 180;
+  pump_events(seconds * 1000);
+  run_js(page, QStringLiteral(R"(
+    const picks = [...document.querySelectorAll('.trends-pick')];
+    const measured = picks.filter(b => /°C|%/.test(b.innerText)).slice(0, 5);
+    const flags = picks.filter(b => !/°C|%|bar|бар|, /.test(b.innerText)).slice(0, 2);
+    [...measured, ...flags].forEach(b => b.click()); 0)"));
+  pump_events(3000);
+  for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+    if (language == QLatin1String("en")) {
+      run_js(page, QStringLiteral("document.querySelector('[data-testid=lang]').click(); 0"));
+      ASSERT_TRUE(wait_until([&] { return window.language() == session::Language::english; }));
+    }
+    for (const QSize size : {QSize(1024, 700), QSize(1400, 950)}) {
+      window.resize(size);
+      pump_events(1500);
+      window.grab().save(QDir(folder).filePath(
+          QStringLiteral("%1-%2x%3-demo-trends.png").arg(language).arg(size.width()).arg(size.height())));
+    }
   }
 }
 

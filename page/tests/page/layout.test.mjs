@@ -3,7 +3,7 @@
 // and stays moved; details that start at their top.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { exampleText, importBundle, openBrowser } from '../support.mjs';
+import { decodedStates, exampleText, importBundle, openBrowser } from '../support.mjs';
 
 const EXAMPLE = exampleText();
 const S = await importBundle('src/schema/index.ts');
@@ -43,9 +43,9 @@ const formOverflow = (page) => page.evaluate(() => {
   const out = [];
   for (const card of document.querySelectorAll('[data-testid=detail-pane] .card')) {
     const right = card.getBoundingClientRect().right;
-    for (const el of card.querySelectorAll('input, select, textarea, button, .unit, .ref-button')) {
+    for (const el of card.querySelectorAll('input, select, textarea, button, .unit, .ref-button, .flag-chip, .state-row dd')) {
       const r = el.getBoundingClientRect();
-      if (r.width > 0 && r.right > right + 0.5) out.push(`${el.closest('[data-key]')?.dataset.key ?? el.tagName}: ${Math.round(r.right - right)}px beyond`);
+      if (r.width > 0 && r.right > right + 0.5) out.push(`${el.closest('[data-key]')?.dataset.key ?? el.textContent ?? el.tagName}: ${Math.round(r.right - right)}px beyond`);
     }
   }
   return out;
@@ -60,6 +60,26 @@ test('in the smallest window and a large one, in both languages, every list and 
         await page.click(`[data-testid=nav-${t.type}]`);
         assert.deepEqual(await listFaults(page), [], `${where} ${t.type}: list`);
         assert.deepEqual(await formOverflow(page), [], `${where} ${t.type}: form`);
+      }
+      await page.close();
+    }
+  }
+});
+
+test('the states of a heating circuit and a boiler adapter stay inside their card, flags and all', async () => {
+  const doc = JSON.parse(EXAMPLE);
+  const states = Object.fromEntries(decodedStates([
+    `#Y${doc.heating_circuits[0].id}$2950,2960,0,0,0,612,620,3`,
+    `#Y${doc.boiler_adapters[0].id}$8,118767,10,1322,9472,384,0,14208,12288,64128,10496,15360,12800,8455,0,0,20500,15395,780,17`,
+  ]));
+  for (const [width, height] of [[1024, 700], [1400, 950]]) {
+    for (const english of [false, true]) {
+      const page = await freshPage({ width, height, english });
+      await page.evaluate((m) => window.load_state(m), states);
+      for (const [type, id] of [['heating_circuits', doc.heating_circuits[0].id], ['boiler_adapters', doc.boiler_adapters[0].id]]) {
+        await page.click(`[data-testid=nav-${type}]`);
+        await page.click(`.row[data-id="${id}"]`);
+        assert.deepEqual(await formOverflow(page), [], `${width}x${height} ${english ? 'en' : 'ru'} ${type}`);
       }
       await page.close();
     }
