@@ -161,7 +161,7 @@ TEST(Screenshots, DISABLED_TheTrendsOfTheLivingDemo) {
   QDir().mkpath(folder);
   QTemporaryDir data_home;
   qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
-  QFile example(QStringLiteral(":/demo/config.txt"));
+  QFile example(QStringLiteral(VELK_EXAMPLES "/config.txt"));
   ASSERT_TRUE(example.open(QIODevice::ReadOnly));
   const std::unique_ptr<device::HidBackend> backend = demo_backend(example.readAll().toStdString());
   PictureDialogs dialogs(folder);
@@ -190,8 +190,9 @@ TEST(Screenshots, DISABLED_TheTrendsOfTheLivingDemo) {
   run_js(page, QStringLiteral(R"(
     const picks = [...document.querySelectorAll('.trends-pick')];
     const measured = picks.filter(b => /°C|%/.test(b.innerText)).slice(0, 5);
-    const flags = picks.filter(b => !/°C|%|bar|бар|, /.test(b.innerText)).slice(0, 2);
-    [...measured, ...flags].forEach(b => b.click()); 0)"));
+    const flags = picks.filter(b => /Работает|Running|Пламя|Flame/.test(b.innerText)).slice(0, 2);
+    [...measured, ...flags].forEach(b => b.click());
+    for (let i = 0; i < 4; ++i) document.querySelector('[data-testid=zoom-in]').click(); 0)"));
   pump_events(3000);
   for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
     if (language == QLatin1String("en")) {
