@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,6 @@ namespace {
 using velk::Json;
 using velk::test::read_whole_file;
 using velk::test::run_cli;
-using velk::test::set_env;
-using velk::test::unset_env;
 namespace fs = std::filesystem;
 
 // A circuit (1) with its air sensor (3), pump (5) and relay (6) and an analog input (8) that the circuit
@@ -178,16 +177,9 @@ class CopyWithControllers : public CopyCommand {
     CopyCommand::SetUp();
     fs::create_directory(folder_ / "disk");
     write("disk/config.txt", COPY_FROM_TEXT);
-    set_env("VELK_SIMULATOR", "8137:SIM001:" + path("disk") + ";8137:SIM002:" + path("into.txt"));
-    unset_env("VELK_SIMULATOR_PASSWORD");
-    unset_env("VELK_SERVICE_PASSWORD");
+    controllers_.emplace("8137:SIM001:" + path("disk") + ";8137:SIM002:" + path("into.txt"));
   }
-  void TearDown() override {
-    unset_env("VELK_SIMULATOR");
-    unset_env("VELK_SIMULATOR_PASSWORD");
-    unset_env("VELK_SERVICE_PASSWORD");
-    CopyCommand::TearDown();
-  }
+  std::optional<velk::test::SimulatedControllers> controllers_;
 };
 
 TEST_F(CopyWithControllers, ControllersAreReadAndNeverWritten) {
