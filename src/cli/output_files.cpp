@@ -49,8 +49,7 @@ void write_file_atomically(const std::string& path, std::string_view bytes) {
     throw std::runtime_error("cannot write " + path + ": " + why);
   };
 
-  // "x": created only when it does not exist yet.
-  std::FILE* file = platform::open_file(temporary, "wbx");
+  std::FILE* file = platform::create_new_file(temporary);
   if (file == nullptr) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
   std::error_code error;
   fs::permissions(temporary, output_permissions_for(target), fs::perm_options::replace, error);
