@@ -230,6 +230,26 @@ TEST(CopyObjects, NewTypeListsComeBeforeUnknownLinesAndCounters) {
   EXPECT_EQ(result.document["scenarios"][0].dump(), R"({"name":"S2","links":[],"id":11})");
 }
 
+// The page's numbers arrive as reals: a whole one is an id like the integer. Texts, fractions, 0 and the
+// controller's own codes name no object and stay as they are.
+TEST(CopyObjects, WhatCountsAsAnIdInAReference) {
+  const Json source = Json::parse(R"({
+    "web_elements": [{"name": "W", "id_active": 255, "id_passive": 4.0, "id": 2},
+                     {"name": "V", "id_active": -1, "id_passive": 0, "id": 3}],
+    "object_arrays": [{"objects_links": [4.0, "4", 2.5, 0, null, 4], "setting_register": 0, "id": 1}],
+    "pumps": [{"name": "P", "id": 4}]
+  })");
+  const Json target = copy_fobs({1, 2, 3, 4});
+  const CopyResult result = copy_objects(source, target, Ids{1, 2, 3}, {true});
+  EXPECT_EQ(result.document["object_arrays"][0]["objects_links"],
+            Json::parse(R"([8, "4", 2.5, 0, null, 8])"));
+  EXPECT_EQ(result.document["web_elements"][0].dump(),
+            R"({"name":"W","id_active":255,"id_passive":8,"id":6})");
+  EXPECT_EQ(result.document["web_elements"][1].dump(),
+            R"({"name":"V","id_active":-1,"id_passive":0,"id":7})");
+  EXPECT_TRUE(result.report.cleared.empty());
+}
+
 TEST(CopyObjects, UsedIdsIncludeUnknownObjectLines) {
   const Json document =
       Json::parse(R"({"pumps": [{"id": 4}], "unknown": ["#Z9=99,1", "#S99=1", "#Z12~", "text", 5]})");
