@@ -6,18 +6,14 @@
 #include <string_view>
 
 #include "cli/commands.h"
-#include "cli/input_files.h"
+#include "cli/config_sources.h"
 #include "cli/standard_output.h"
 #include "core/diff/diff.h"
 #include "core/diff/diff_text.h"
 #include "core/diff/entry_json.h"
-#include "core/parser/config_document.h"
-#include "core/text/cp1251.h"
 #include "core/text/json_writer.h"
 
 #ifdef VELK_CLI_DEVICE
-#include "cli/device/device_config_source.h"
-#include "cli/device/device_options.h"
 #include "cli/device/device_session.h"
 #endif
 
@@ -41,10 +37,6 @@ constexpr std::string_view DIFF_USAGE =
     "\n"
     "Exit status: 0 when the configurations are the same, 1 when they differ, 2 on trouble (a file that\n"
     "cannot be read or is no configuration, no controller, a usage mistake).\n";
-
-#ifdef VELK_CLI_DEVICE
-constexpr std::string_view DEVICE_PREFIX = "device:";
-#endif
 
 constexpr int EXIT_SAME = 0;
 constexpr int EXIT_DIFFERENT = 1;
@@ -76,31 +68,9 @@ std::optional<DiffArguments> parse(const Arguments& args) {
   return parsed;
 }
 
-// A source's configuration text, decoded: a file, standard input or a controller.
-std::string read_source(const std::string& source, bool password_stdin) {
-#ifdef VELK_CLI_DEVICE
-  if (source.starts_with(DEVICE_PREFIX)) {
-    const std::string serial = source.substr(DEVICE_PREFIX.size());
-    return read_device_configuration(serial.empty() ? std::nullopt : std::optional(serial), password_stdin);
-  }
-#else
-  (void)password_stdin;
-#endif
-  return text::decode_config_file(read_input(source == "-" ? std::nullopt : std::optional(source)));
-}
-
-Json read_document(const std::string& source, bool password_stdin) {
-  const std::string text = read_source(source, password_stdin);
-  try {
-    return parser::config_dict_from_text(text).document;
-  } catch (const std::exception& e) {
-    throw std::runtime_error(source + " is no configuration text: " + e.what());
-  }
-}
-
 int run(const DiffArguments& args, std::FILE* out) {
-  const Json a = read_document(args.sources[0], args.password_stdin);
-  const Json b = read_document(args.sources[1], args.password_stdin);
+  const Json a = read_config_source(args.sources[0], args.password_stdin);
+  const Json b = read_config_source(args.sources[1], args.password_stdin);
   diff::DiffOptions options;
   options.include_counters = args.counters;
   const std::vector<diff::Entry> entries = diff::diff(a, b, options);

@@ -16,10 +16,13 @@ constexpr std::string_view PROGRAM_USAGE =
     "  config read [FILE]     print a configuration text (file or standard input) as a JSON document\n"
     "  config write [FILE]    print a JSON document (file or standard input) as configuration text\n"
     "  config types           print the object types: code, name and labels, as JSON\n"
+    "  config references      print which fields of each object type hold object ids, as JSON\n"
     "  frame decode|text ...  decode a byte stream into messages, or print the frame of a text message\n"
     "  state --config FILE [LINE...]  decode state lines against a configuration text\n"
     "  command ID NAME [ARGS_JSON]    print the texts of a command to a controller\n"
     "  diff [--json] A B      compare two configurations (files or device:SERIAL) object by object\n"
+    "  copy FROM INTO --objects ID[,ID...] [--with-references] [-o OUT]\n"
+    "                         copy objects between configurations, renumbering and rewriting references\n"
 #ifdef VELK_CLI_DEVICE
     "\n"
     "Commands with a controller (USB, or the simulated ones of VELK_SIMULATOR):\n"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/run_cli.h"
+#include "core/parser/object_references.h"
 #include "core/parser/object_type.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
@@ -168,6 +169,29 @@ TEST(ConfigCommand, TypesPrintsTheRegistryAsJson) {
   }
   EXPECT_EQ(types[17], (Json{{"code", 17}, {"name", "pumps"}, {"label", "Насосы"}, {"label_en", "Pumps"}}));
   EXPECT_EQ(run_cli({"config", "types", "extra"}).exit_code, 2);
+}
+
+// The page's tests compare its schema's reference fields with this list: every type, in registry order.
+TEST(ConfigCommand, ReferencesPrintsTheReferenceFieldsAsJson) {
+  const CliResult result = run_cli({"config", "references"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line";
+  const Json types = text::read_json(result.out);
+  const auto registry = parser::object_types();
+  ASSERT_EQ(types.size(), registry.size());
+  for (std::size_t i = 0; i < registry.size(); ++i) {
+    EXPECT_EQ(types[i]["code"], registry[i].type_id);
+    EXPECT_EQ(types[i]["references"].size(), parser::reference_fields(registry[i]).size());
+  }
+  EXPECT_EQ(types[17].dump(),
+            R"({"code":17,"name":"pumps","references":[{"path":"pressure_sensor","list":false,)"
+            R"("targets":["analog_inputs"],"fixed":false,"none":null,"special":[]}]})");
+  EXPECT_EQ(
+      types[10]["references"][0].dump(),
+      R"({"path":"id_active","list":false,"targets":["*"],"fixed":false,"none":null,"special":[-1,255]})");
+  EXPECT_EQ(types[22]["references"][0].dump(),
+            R"({"path":"temp7","list":true,"targets":["day_timetables"],"fixed":true,"special":[]})");
+  EXPECT_EQ(run_cli({"config", "references", "extra"}).exit_code, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "run_cli.h"
@@ -12,7 +13,6 @@ namespace {
 
 using velk::test::run_cli;
 using velk::test::set_env;
-using velk::test::unset_env;
 namespace fs = std::filesystem;
 
 // The same configuration twice, in another order and form; then with a pump edited, a fob gone, a
@@ -131,16 +131,9 @@ class DiffWithControllers : public DiffCommand {
     DiffCommand::SetUp();
     fs::create_directory(folder_ / "disk");
     write("disk/config.txt", OLD_TEXT);
-    set_env("VELK_SIMULATOR", "8137:SIM001:" + path("disk") + ";8137:SIM002:" + path("new.txt"));
-    unset_env("VELK_SIMULATOR_PASSWORD");
-    unset_env("VELK_SERVICE_PASSWORD");
+    controllers_.emplace("8137:SIM001:" + path("disk") + ";8137:SIM002:" + path("new.txt"));
   }
-  void TearDown() override {
-    unset_env("VELK_SIMULATOR");
-    unset_env("VELK_SIMULATOR_PASSWORD");
-    unset_env("VELK_SERVICE_PASSWORD");
-    DiffCommand::TearDown();
-  }
+  std::optional<velk::test::SimulatedControllers> controllers_;
 };
 
 TEST_F(DiffWithControllers, AControllerAgainstAFileOrAnotherController) {

@@ -69,6 +69,24 @@ inline void unset_env(const char* name) {
 #endif
 }
 
+// The simulated controllers that VELK_SIMULATOR describes ("8137:SIM001:FOLDER;8137:SIM002:FILE"), asking
+// for no service password, for as long as this lives.
+class SimulatedControllers {
+ public:
+  explicit SimulatedControllers(const std::string& controllers) {
+    set_env("VELK_SIMULATOR", controllers);
+    unset_env("VELK_SIMULATOR_PASSWORD");
+    unset_env("VELK_SERVICE_PASSWORD");
+  }
+  ~SimulatedControllers() {
+    unset_env("VELK_SIMULATOR");
+    unset_env("VELK_SIMULATOR_PASSWORD");
+    unset_env("VELK_SERVICE_PASSWORD");
+  }
+  SimulatedControllers(const SimulatedControllers&) = delete;
+  SimulatedControllers& operator=(const SimulatedControllers&) = delete;
+};
+
 #ifdef _WIN32
 namespace detail {
 

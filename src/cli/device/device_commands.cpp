@@ -1,5 +1,4 @@
 // velk devices, pull, push and flash: the device worker of velk-utility, driven from the command line.
-#include <QTemporaryFile>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "cli/device/device_options.h"
 #include "cli/device/device_session.h"
 #include "cli/input_files.h"
+#include "cli/output_files.h"
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
 #include "device/backups.h"
@@ -65,43 +65,6 @@ std::string with_password_help(std::string_view usage) {
   return std::string(usage) + std::string(SERVICE_PASSWORD_HELP);
 }
 
-// What the new file may allow: read and write for its owner only, as a configuration holds the
-// controller's passwords, and never more than a file it replaces allowed (a link is replaced, not
-// followed, so what it points to says nothing).
-QFileDevice::Permissions permissions_for(const std::filesystem::path& target) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status existing = fs::symlink_status(target, error);
-  if (error || !fs::is_regular_file(existing)) return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  QFileDevice::Permissions permissions;
-  if ((existing.permissions() & fs::perms::owner_read) != fs::perms::none)
-    permissions |= QFileDevice::ReadOwner;
-  if ((existing.permissions() & fs::perms::owner_write) != fs::perms::none)
-    permissions |= QFileDevice::WriteOwner;
-  return permissions;
-}
-
-// Writes a temporary file beside the target and renames it, so that the target is either the old file
-// or the new one. The temporary file gets an unpredictable name and is created exclusively: a link
-// planted in the folder is never followed.
-void write_atomically(const std::string& path, const QByteArray& bytes) {
-  const std::filesystem::path target = platform::path_from_utf8(path);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  const std::string hidden_name = "." + platform::path_to_utf8(target.filename());
-  QTemporaryFile temporary(
-      QString::fromStdString(platform::path_to_utf8(folder / platform::path_from_utf8(hidden_name))) +
-      QStringLiteral(".XXXXXX"));
-  if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush() ||
-      !temporary.setPermissions(permissions_for(target)))
-    throw DeviceCommandError("cannot write " + path + ": " + temporary.errorString().toStdString());
-  // Windows renames no file that is still open.
-  temporary.close();
-  std::error_code error;
-  std::filesystem::rename(platform::path_from_utf8(temporary.fileName().toStdString()), target, error);
-  if (error) throw DeviceCommandError("cannot write " + path + ": " + error.message());
-  temporary.setAutoRemove(false);
-}
-
 // The bytes the controller keeps: Windows-1251, from a file in either encoding, once it is known to be a
 // configuration.
 QByteArray configuration_bytes(const std::string& path) {
@@ -132,7 +95,8 @@ int pull_command(const Arguments& args) {
         session.login(options.password_stdin);
         const QByteArray bytes = session.load();
         if (options.output) {
-          write_atomically(*options.output, bytes);
+          write_file_atomically(*options.output,
+                                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         } else {
           std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out.data());
         }
