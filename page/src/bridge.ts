@@ -11,7 +11,7 @@ export interface Handler {
   applyObjects?(removedIds: number[], changes: { type: string; value: Obj }[], counter: number): void;
   setLanguage?(language: string): void;
   // The recorded history of the states. Reading a week of it takes longer than the program's window
-  // may stand still, so it reads elsewhere and answers later through window.trend_answer(request, value).
+  // may stand still, so it reads elsewhere and answers later through window.program_answer(request, value).
   requestTrendSeries?(request: number): void;
   requestTrendData?(request: number, keys: TrendKey[], fromMs: number, toMs: number): void;
   setPollInterval?(seconds: number): void;
@@ -105,8 +105,8 @@ function ask(send: (request: number) => void, done: (value: unknown) => void): v
   send(request);
 }
 
-/** The program's answer to a question about the history; an answer nobody waits for is dropped. */
-export function trendAnswer(request: number, value: unknown): void {
+/** The program's answer to a question the page asked; an answer nobody waits for is dropped. */
+export function programAnswer(request: number, value: unknown): void {
   const done = waiting.get(request);
   if (!done) return;
   waiting.delete(request);

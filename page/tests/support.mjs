@@ -53,7 +53,7 @@ function builtPage() {
 }
 
 // Stands in for the program's web channel: the handler records every call in window.__calls. The
-// recorded history it answers from (later, through window.trend_answer, as the program does) is window.__trendStore, { series: [{ serial, id, field, times,
+// recorded history it answers from (later, through window.program_answer, as the program does) is window.__trendStore, { series: [{ serial, id, field, times,
 // values }], events: [{ time, serial, kind, detail }] }, which a test sets; like the channel, it hands
 // results to the callback later, not within the call.
 const FAKE_CHANNEL = `
@@ -71,7 +71,7 @@ const FAKE_CHANNEL = `
       setPollInterval: record('setPollInterval'), saveText: record('saveText'),
       requestTrendSeries(request) {
         record('trendSeries')();
-        setTimeout(() => window.trend_answer(request, history().series.map(({ serial, id, field }) => ({ serial, id, field }))), 0);
+        setTimeout(() => window.program_answer(request, history().series.map(({ serial, id, field }) => ({ serial, id, field }))), 0);
       },
       requestTrendData(request, keys, from, to) {
         record('trendData')(keys, from, to);
@@ -82,7 +82,7 @@ const FAKE_CHANNEL = `
             const [a, b] = within(s.times, from, to);
             return { times: s.times.slice(a, b), values: s.values.slice(a, b) };
           });
-          window.trend_answer(request, { series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
+          window.program_answer(request, { series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
         }, 0);
       },
     };

@@ -22,6 +22,10 @@ const std::vector<FormWord> FORM_WORDS_ENGLISH = {
     {"loadFirmware", "text", "Update firmware…"},
     {"restoreFromBackup", "text", "Restore from a backup…"},
     {"saveConfigFromDevice", "text", "Save the controller's settings to a file…"},
+    {"objectsMenu", "title", "Objects"},
+    {"copyFromFile", "text", "Copy objects from a file…"},
+    {"copyFromController", "text", "Copy objects from the controller…"},
+    {"showTemplates", "text", "Templates…"},
     {"helpMenu", "title", "Help"},
     {"showHelp", "text", "Program help"},
 };

@@ -63,6 +63,34 @@ void JsHandler::saveText(const QString& suggestedName, const QString& text) {
   emit saveTextRequested(suggestedName, text);
 }
 
+void JsHandler::previewCopy(int request, const QVariant& arguments) {
+  emit copyPreviewRequested(request, arguments);
+}
+
+void JsHandler::saveTemplate(int request, const QString& name, const QVariant& arguments) {
+  emit templateSaveRequested(request, name, arguments);
+}
+
+void JsHandler::listTemplates(int request) {
+  emit templatesListRequested(request);
+}
+
+void JsHandler::insertTemplate(const QString& name) {
+  emit templateInsertRequested(name);
+}
+
+void JsHandler::renameTemplate(int request, const QString& from, const QString& to) {
+  emit templateRenameRequested(request, from, to);
+}
+
+void JsHandler::deleteTemplate(int request, const QString& name) {
+  emit templateDeleteRequested(request, name);
+}
+
+void JsHandler::openTemplateFile(const QString& name) {
+  emit templateOpenRequested(name);
+}
+
 void JsHandler::logSMTH(const QVariant& value) {
   thread_.put_job(&device::MyWorker::logSMTH, &worker_, json_from_variant(value));
 }

@@ -45,7 +45,7 @@ class JsHandler : public QObject {
   // The language the page speaks, "ru" or "en": the window's own texts follow it.
   void setLanguage(const QString& language);
   // The Trends view: the recorded series, and their points and the events of a span, answered later
-  // through the page's trend_answer(request, value), since reading may take longer than the window may
+  // through the page's program_answer(request, value), since reading may take longer than the window may
   // stand still.
   void requestTrendSeries(int request);
   void requestTrendData(int request, const QVariant& keys, double fromMs, double toMs);
@@ -53,6 +53,17 @@ class JsHandler : public QObject {
   void setPollInterval(int seconds);
   // A text the page made (a CSV export) to a file the technician picks.
   void saveText(const QString& suggestedName, const QString& text);
+  // Copying objects: {target, source, ids, with_references} gives the document with the copies and
+  // what changed in them, answered later through the page's program_answer(request, value).
+  void previewCopy(int request, const QVariant& arguments);
+  // Templates: saved from {source, ids} (with what they refer to), listed, inserted (the page gets the
+  // template through copy_source), renamed, deleted, opened as the document's file.
+  void saveTemplate(int request, const QString& name, const QVariant& arguments);
+  void listTemplates(int request);
+  void insertTemplate(const QString& name);
+  void renameTemplate(int request, const QString& from, const QString& to);
+  void deleteTemplate(int request, const QString& name);
+  void openTemplateFile(const QString& name);
 
  signals:
   void languageChanged(const QString& language);
@@ -60,6 +71,13 @@ class JsHandler : public QObject {
   void trendDataRequested(int request, const QVariant& keys, double fromMs, double toMs);
   void pollIntervalRequested(int seconds);
   void saveTextRequested(const QString& suggestedName, const QString& text);
+  void copyPreviewRequested(int request, const QVariant& arguments);
+  void templateSaveRequested(int request, const QString& name, const QVariant& arguments);
+  void templatesListRequested(int request);
+  void templateInsertRequested(const QString& name);
+  void templateRenameRequested(int request, const QString& from, const QString& to);
+  void templateDeleteRequested(int request, const QString& name);
+  void templateOpenRequested(const QString& name);
   // A command the page sent, for the trends' time axis: object and command name.
   void commandSent(qint64 object, const QString& name);
   void compareRequested(const QVariant& pageDocument, bool withController);

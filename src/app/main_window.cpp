@@ -132,6 +132,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   channel_->registerObject(QStringLiteral("handler"), js_handler_);
   connect(js_handler_, &JsHandler::compareRequested, this, &MainWindow::compareRequested);
   start_recording();
+  connect_copy();
   connect(js_handler_, &JsHandler::applyRequested, this, &MainWindow::apply_requested);
   page->setWebChannel(channel_);
   connect(page, &QWebEnginePage::loadFinished, this, &MainWindow::on_page_loaded);

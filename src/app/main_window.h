@@ -158,7 +158,8 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
 
   // What the controller workflows show and ask, through the page and the dialogs.
   void show_document(const Json& document, const session::DocumentSource& source) override;
-  void show_comparison(const Json& entries, session::Comparison kind) override;
+  void show_comparison(const Json& entries, session::Comparison kind, const Json& other) override;
+  void show_copy_source(const Json& document, const std::string& serial) override;
   bool ask(const session::effect::Ask& ask) override;
   void answer_apply(bool sent) override;
   void report(const session::Failure& failure, bool shown) override;
@@ -212,7 +213,21 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   // Shows the page what changes from `other` to the page's document; false when `other_text` is no
   // configuration (said in an "Error" box).
   bool show_comparison(const std::string& other_text, const Json& page_document, const QString& title);
-  void show_entries(const QString& entries, const QString& title);
+  // `other`: the document the entries go from, which the page may take from; null when there is none.
+  void show_entries(const QString& entries, const QString& title, const Json& other);
+  // Copying objects and templates (main_window_copy.cpp).
+  void connect_copy();
+  void copy_from_file();
+  void hand_copy_source(const Json& document, const QString& kind, const QString& name);
+  std::optional<Json> config_document_or_said_why(const QString& path);
+  void preview_copy(int request, const QVariant& arguments);
+  void save_template_of(int request, const QString& name, const QVariant& arguments);
+  Json templates_json() const;
+  void show_templates();
+  void insert_template(const QString& name);
+  // The page's request `request` is answered with `value` through its program_answer.
+  void answer_page(int request, const Json& value);
+  void answer_page(int request, const QString& json);
   // The configuration text of a file (UTF-8 or Windows-1251); none when it cannot be read, which an
   // "Error" box has said.
   std::optional<std::string> config_text_or_said_why(const QString& path);
@@ -276,6 +291,8 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   bool qt_words_loaded_ = false;
   // Destroyed first (declared last): they call back into the window from their threads.
   std::unique_ptr<TrendReader> trend_reader_;
+  // The document last handed to the page to copy from: which of its numbers were reals.
+  Json copy_source_document_;
   std::unique_ptr<trends::Recorder> recorder_;
 };
 

@@ -44,13 +44,15 @@ bool MainWindow::show_comparison(const std::string& other_text, const Json& page
   }
   const Json entries = diff::entries_to_json(diff::diff(other, page_document));
   qInfo("comparison: %zu entries", entries.size());
-  show_entries(QString::fromStdString(text::to_page_json(entries)), title);
+  show_entries(QString::fromStdString(text::to_page_json(entries)), title, other);
   return true;
 }
 
-void MainWindow::show_entries(const QString& entries, const QString& title) {
-  run_script(QStringLiteral("window.show_comparison(") + entries + QStringLiteral(", ") +
-             QString::fromStdString(text::page_string_literal(title.toStdString())) + QStringLiteral(")"));
+void MainWindow::show_entries(const QString& entries, const QString& title, const Json& other) {
+  QString script = QStringLiteral("window.show_comparison(") + entries + QStringLiteral(", ") +
+                   QString::fromStdString(text::page_string_literal(title.toStdString()));
+  if (other.is_object()) script += QStringLiteral(", ") + QString::fromStdString(text::to_page_json(other));
+  run_script(script + QStringLiteral(")"));
 }
 
 }  // namespace velk::app

@@ -80,7 +80,8 @@ void MainWindow::update_transfer_controls() {
   form_object<QPushButton>("saveToUsb")->setEnabled(idle && device_ready_);
   form_object<QPushButton>("updatePorts")->setEnabled(idle);
   form_object<QComboBox>("portSelection")->setEnabled(idle);
-  for (const char* action : {"loadFirmware", "saveConfigFromDevice", "restoreFromBackup"})
+  for (const char* action :
+       {"loadFirmware", "saveConfigFromDevice", "restoreFromBackup", "copyFromController"})
     form_object<QAction>(action)->setEnabled(idle);
   auto* cancel = form_object<QPushButton>("cancelTransfer");
   cancel->setVisible(transferring);

@@ -69,9 +69,9 @@ void MainWindow::show_document(const Json& document, const session::DocumentSour
   record_names(document);
 }
 
-void MainWindow::show_comparison(const Json& entries, session::Comparison kind) {
+void MainWindow::show_comparison(const Json& entries, session::Comparison kind, const Json& other) {
   show_entries(QString::fromStdString(text::to_page_json(entries)),
-               QString::fromStdString(session::comparison_title(kind, language_)));
+               QString::fromStdString(session::comparison_title(kind, language_)), other);
 }
 
 bool MainWindow::ask(const session::effect::Ask& ask) {

@@ -43,9 +43,8 @@ void MainWindow::start_recording() {
   };
   recorder_ = std::make_unique<trends::Recorder>(file, options);
   trend_reader_ = std::make_unique<TrendReader>(file);
-  connect(trend_reader_.get(), &TrendReader::ready, this, [this](int request, const QString& json) {
-    run_script(QStringLiteral("(window.trend_answer || Object)(%1, %2)").arg(request).arg(json));
-  });
+  connect(trend_reader_.get(), &TrendReader::ready, this,
+          [this](int request, const QString& json) { answer_page(request, json); });
   connect(js_handler_, &JsHandler::trendSeriesRequested, trend_reader_.get(), &TrendReader::read_series);
   connect(js_handler_, &JsHandler::trendDataRequested, trend_reader_.get(), &TrendReader::read_data);
   connect(js_handler_, &JsHandler::pollIntervalRequested, this, [this](int seconds) {

@@ -13,7 +13,7 @@ namespace velk::app {
 using session::Language;
 
 enum class Say {
-  config_unreadable,       // the Part's text for a configuration text that does not convert
+  config_unreadable,       // the program's long-standing words for a configuration text that does not convert
   settings_saved,          // a file written
   saved_to_file,           // journal: %1 the path
   file_opened,             // journal: %1 the path
@@ -29,7 +29,7 @@ enum class Say {
   cancel_choice,           // "cancel"
   overwrite_choice,        // "write over"
   close_during_write,      // closing while a write runs
-  firmware_installed,      // the Part's box after an installation
+  firmware_installed,      // the program's long-standing box after an installation
   comparison_with_file,    // followed by the path
   no_controller,
   no_serial_number,
@@ -50,7 +50,14 @@ enum class Say {
   menu_copy,
   menu_paste,
   menu_select_all,
-  trends_notice,  // followed by the trend store's own words
+  trends_notice,         // followed by the trend store's own words
+  copy_missing_objects,  // %1 the ids
+  copy_failed,           // %1 why
+  template_bad_name,     // %1 the name
+  template_exists,       // %1 the name
+  template_missing,      // %1 the name
+  template_saved,        // journal: %1 the name, %2 the path
+  template_unchanged,    // %1 what failed
 };
 
 QString say(Say what, Language language);

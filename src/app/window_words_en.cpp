@@ -87,6 +87,20 @@ QString english(Say what) {
       return QStringLiteral("Select all");
     case Say::trends_notice:
       return QStringLiteral("Trends: ");
+    case Say::copy_missing_objects:
+      return QStringLiteral("The source has no objects numbered %1");
+    case Say::copy_failed:
+      return QStringLiteral("The objects could not be copied: %1");
+    case Say::template_bad_name:
+      return QStringLiteral("“%1” cannot name a template: it is empty, too long or begins with a dot");
+    case Say::template_exists:
+      return QStringLiteral("A template named “%1” exists already");
+    case Say::template_missing:
+      return QStringLiteral("There is no template named “%1”");
+    case Say::template_saved:
+      return QStringLiteral("Template “%1” saved: %2");
+    case Say::template_unchanged:
+      return QStringLiteral("The template was not changed: %1");
   }
   return {};
 }

@@ -87,6 +87,21 @@ QString russian(Say what) {
       return QStringLiteral("Выделить всё");
     case Say::trends_notice:
       return QStringLiteral("Графики: ");
+    case Say::copy_missing_objects:
+      return QStringLiteral("В источнике нет объектов с номерами %1");
+    case Say::copy_failed:
+      return QStringLiteral("Не удалось скопировать объекты: %1");
+    case Say::template_bad_name:
+      return QStringLiteral(
+          "«%1» не годится как имя шаблона: оно пустое, слишком длинное или начинается с точки");
+    case Say::template_exists:
+      return QStringLiteral("Шаблон «%1» уже есть");
+    case Say::template_missing:
+      return QStringLiteral("Шаблона «%1» нет");
+    case Say::template_saved:
+      return QStringLiteral("Шаблон «%1» сохранён: %2");
+    case Say::template_unchanged:
+      return QStringLiteral("Шаблон не изменён: %1");
   }
   return {};
 }

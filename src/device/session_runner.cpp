@@ -85,45 +85,46 @@ void SessionRunner::run(const session::Event& event) {
 
 void SessionRunner::perform(const session::Effect& effect) {
   MyWorker* worker = &worker_;
-  std::visit(Overloaded{
-                 [&](const Read& read) { thread_.put_job(&MyWorker::loadFromDevice, worker, read.ticket); },
-                 [&](const Write& write) {
-                   if (write.unless_changed_from) {
-                     thread_.put_job(&MyWorker::saveToDeviceUnlessChanged, worker, qbytes(write.bytes),
-                                     qbytes(*write.unless_changed_from), write.ticket, write.kind);
-                   } else {
-                     thread_.put_job(&MyWorker::saveToDevice, worker, qbytes(write.bytes), write.ticket,
-                                     write.kind);
-                   }
-                 },
-                 [&](const Install& install) {
-                   thread_.put_job(&MyWorker::programFirmware, worker, QString::fromStdString(install.path),
-                                   install.ticket);
-                 },
-                 [&](const SendObjects& send) {
-                   thread_.put_job(&MyWorker::applyObjects, worker, send.objects.removed_ids,
-                                   send.objects.changes, send.objects.counter, send.ticket);
-                 },
-                 [&](const SendCommands& send) {
-                   for (const Json& command : send.commands)
-                     thread_.put_job(&MyWorker::sendCommand, worker, command);
-                 },
-                 [&](const Restart&) { thread_.put_job(&MyWorker::sendRebootRequest, worker); },
-                 [&](const Cancel&) { thread_.put_job(&MyWorker::cancelTransfer, worker); },
-                 [&](const RequestStates&) { thread_.put_job(&MyWorker::request_all_states, worker); },
-                 [&](const ShowDocument& show) { view_.show_document(show.document, show.source); },
-                 [&](const ShowComparison& show) { view_.show_comparison(show.entries, show.kind); },
-                 [&](const Ask& ask) { run(session::event::Answered{view_.ask(ask)}); },
-                 [&](const AnswerApply& apply) { view_.answer_apply(apply.sent); },
-                 [&](const Report& report) { view_.report(report.failure, report.shown); },
-                 [&](const Note& note) { view_.note(note); },
-                 [&](const SaveToDisk& save) { view_.save_to_disk(qbytes(save.bytes), save.serial); },
-                 [&](const DocumentWritten&) { view_.document_written(); },
-                 [&](const SourceChanged& changed) { view_.source_changed(changed.source); },
-                 [&](const ConfigUnreadable& unreadable) { view_.config_unreadable(unreadable.reason); },
-                 [&](const FirmwareConfirmed&) { view_.firmware_confirmed(); },
-             },
-             effect);
+  std::visit(
+      Overloaded{
+          [&](const Read& read) { thread_.put_job(&MyWorker::loadFromDevice, worker, read.ticket); },
+          [&](const Write& write) {
+            if (write.unless_changed_from) {
+              thread_.put_job(&MyWorker::saveToDeviceUnlessChanged, worker, qbytes(write.bytes),
+                              qbytes(*write.unless_changed_from), write.ticket, write.kind);
+            } else {
+              thread_.put_job(&MyWorker::saveToDevice, worker, qbytes(write.bytes), write.ticket, write.kind);
+            }
+          },
+          [&](const Install& install) {
+            thread_.put_job(&MyWorker::programFirmware, worker, QString::fromStdString(install.path),
+                            install.ticket);
+          },
+          [&](const SendObjects& send) {
+            thread_.put_job(&MyWorker::applyObjects, worker, send.objects.removed_ids, send.objects.changes,
+                            send.objects.counter, send.ticket);
+          },
+          [&](const SendCommands& send) {
+            for (const Json& command : send.commands)
+              thread_.put_job(&MyWorker::sendCommand, worker, command);
+          },
+          [&](const Restart&) { thread_.put_job(&MyWorker::sendRebootRequest, worker); },
+          [&](const Cancel&) { thread_.put_job(&MyWorker::cancelTransfer, worker); },
+          [&](const RequestStates&) { thread_.put_job(&MyWorker::request_all_states, worker); },
+          [&](const ShowDocument& show) { view_.show_document(show.document, show.source); },
+          [&](const ShowComparison& show) { view_.show_comparison(show.entries, show.kind, show.other); },
+          [&](const ShowCopySource& show) { view_.show_copy_source(show.document, show.serial); },
+          [&](const Ask& ask) { run(session::event::Answered{view_.ask(ask)}); },
+          [&](const AnswerApply& apply) { view_.answer_apply(apply.sent); },
+          [&](const Report& report) { view_.report(report.failure, report.shown); },
+          [&](const Note& note) { view_.note(note); },
+          [&](const SaveToDisk& save) { view_.save_to_disk(qbytes(save.bytes), save.serial); },
+          [&](const DocumentWritten&) { view_.document_written(); },
+          [&](const SourceChanged& changed) { view_.source_changed(changed.source); },
+          [&](const ConfigUnreadable& unreadable) { view_.config_unreadable(unreadable.reason); },
+          [&](const FirmwareConfirmed&) { view_.firmware_confirmed(); },
+      },
+      effect);
 }
 
 }  // namespace velk::device

@@ -21,7 +21,10 @@ class WorkflowView {
 
   // The page shows this document now, read from (or restored to) the controller.
   virtual void show_document(const Json& document, const session::DocumentSource& source) = 0;
-  virtual void show_comparison(const Json& entries, session::Comparison kind) = 0;
+  // `other`: the document the entries go from, for the page to take from; null when there is none.
+  virtual void show_comparison(const Json& entries, session::Comparison kind, const Json& other) = 0;
+  // The controller's configuration, read to copy objects from into the page's document.
+  virtual void show_copy_source(const Json& document, const std::string& serial) = 0;
   // The answer to a question; the question's words are the view's to choose.
   virtual bool ask(const session::effect::Ask& ask) = 0;
   virtual void answer_apply(bool sent) = 0;

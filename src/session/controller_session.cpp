@@ -202,6 +202,11 @@ Effects ControllerSession::on(const event::CompareRequested& e) {
   return begin_read(ReadPurpose::compare, std::move(compare));
 }
 
+Effects ControllerSession::on(const event::CopySourceRequested&) {
+  if (auto why = cannot_begin(Step::read_config)) return refused(*why);
+  return begin_read(ReadPurpose::copy_source, pending(Pending::Op::copy_source));
+}
+
 Effects ControllerSession::on(const event::WriteRequested& e) {
   if (auto why = cannot_begin(Step::write_config)) return refused(*why);
   // The editor may be empty (nothing read yet, or the page was loaded anew): an empty file would wipe
@@ -364,7 +369,13 @@ Effects ControllerSession::on(const event::FileRead& e) {
       const std::optional<Json> controller = document_of(e.bytes, &reason);
       if (!controller) return end({ConfigUnreadable{reason}});
       return end({ShowComparison{diff::entries_to_json(diff::diff(*controller, pending_.page_document)),
-                                 Comparison::with_controller}});
+                                 Comparison::with_controller, *controller}});
+    }
+    case ReadPurpose::copy_source: {
+      std::string reason;
+      std::optional<Json> controller = document_of(e.bytes, &reason);
+      if (!controller) return end({ConfigUnreadable{reason}});
+      return end({ShowCopySource{std::move(*controller), pending_.serial}});
     }
     case ReadPurpose::check_before_apply: {
       // A file as read that is no configuration gives nothing to compare against, as for a write.
@@ -372,7 +383,8 @@ Effects ControllerSession::on(const event::FileRead& e) {
           diff::changes_since_read(decoded(baseline_ ? baseline_->bytes : FileBytes()), decoded(e.bytes));
       if (changes && changes->changed) {
         return join(
-            {ShowComparison{diff::entries_to_json(changes->entries), Comparison::changed_on_controller}},
+            {ShowComparison{diff::entries_to_json(changes->entries), Comparison::changed_on_controller,
+                            document_of(e.bytes).value_or(Json())}},
             ask(Question::apply_over_changed));
       }
       return send_objects();
@@ -387,8 +399,8 @@ Effects ControllerSession::on(const event::FileRead& e) {
       const std::optional<Json> now = document_of(e.bytes);
       const std::optional<Json> backup = document_of(pending_.bytes);
       if (now && backup)
-        effects.push_back(
-            ShowComparison{diff::entries_to_json(diff::diff(*now, *backup)), Comparison::restore_preview});
+        effects.push_back(ShowComparison{diff::entries_to_json(diff::diff(*now, *backup)),
+                                         Comparison::restore_preview, Json()});
       return join(std::move(effects), ask(Question::restore, pending_.label));
     }
   }
@@ -430,7 +442,7 @@ Effects ControllerSession::on(const event::Written& e) {
 Effects ControllerSession::on(const event::ChangedSinceRead& e) {
   if (state_ != State::writing || !current(e.ticket)) return {};
   ticket_ = 0;
-  return join({ShowComparison{e.entries, Comparison::changed_on_controller}},
+  return join({ShowComparison{e.entries, Comparison::changed_on_controller, Json()}},
               ask(Question::overwrite_changed));
 }
 

@@ -17,18 +17,24 @@
 // talks to a controller or shows anything: the window feeds it events and carries out the effects it
 // gives back, so that every path through a workflow is one of the transitions below, tested as a table.
 //
-//                     read, save to disk, compare, apply (guarded), restore (preview)
-//       ┌──────────────────────────────────────────────────────────────────────────┐
-//       │                                                                          ▼
-//     idle ◄───────── file read: shown / saved / compared / rebased ─────────── reading
-//      │ ▲  ◄───────── failed ────────────────────────────────────────────────────┘ │ apply check, restore
-//      preview │ │                                                                          ▼ │ ├──── no
-//      ───────────────────────────────────────────────────────────── asking ◄─┐ │ │ yes │  ▲    │ changed
-//      since read │ │◄── written: restart? ──┐              ┌── write, write over, restore ◄┘  │    │ │ │
-//      └─────────── writing ◄──────────────────────────────┼────┘ │ │◄── sent, then rebase read ───── sending
-//      objects ◄── apply (unchanged) ─────┤ │ └◄── installed / failed ───────── installing ◄── install
-//      firmware ───────────┘ └── write, apply, restore, firmware: first the questions (another source, empty,
-//      restore, firmware)
+// clang-format off
+//
+//              read, save to disk, compare, copy from, apply (guarded), restore (preview)
+//        ┌────────────────────────────────────────────────────────────────────────────┐
+//        │                                                                            ▼
+//      idle ◄──── file read: shown / saved / compared / handed to copy / rebased ── reading
+//      ▲ ▲ ▲ ◄─── failed ─────────────────────────────────────────────────────────────┤
+//      │ │ │                                      apply: changed on the controller,   │
+//      │ │ │                                      restore: its preview                ▼
+//      │ │ └◄──── no ───────────────────────────────────────────────────────────── asking ◄──┐
+//      │ │                                                                    yes │   ▲      │ write, apply,
+//      │ └◄──── written (then: restart?) ─────── writing ◄── write, restore ──────┤   │      │ restore, firmware
+//      │ ◄───── sent, then the rebase read ───── sending objects ◄── apply ───────┤   │      │ (another source,
+//      └◄────── installed / failed ───────────── installing ◄── install ─────────┘   │      │ empty, restore,
+//                                                    changed since read ──────────────┘      │ firmware)
+//      idle ─────────────────────────────────────────────────────────────────────────────────┘
+//
+// clang-format on
 //
 // Every transfer carries a ticket; an answer with another ticket belongs to a transfer that is over and
 // changes nothing. A question is always the last effect of a step: the answer comes back as an event.
@@ -62,6 +68,7 @@ enum class ReadPurpose {
   show,
   save_to_disk,
   compare,
+  copy_source,  // objects to copy into the page's document, which the read leaves as it is
   check_before_apply,
   rebase_after_apply,
   preview_restore
@@ -132,6 +139,8 @@ struct WriteRequested {
 struct CompareRequested {
   Json page_document;
 };
+// The controller's configuration as a source of objects to copy into the page's document.
+struct CopySourceRequested {};
 struct ApplyRequested {
   Objects objects;
 };
@@ -183,9 +192,9 @@ struct BackupTaken {
 using Event = std::variant<
     event::ControllerChosen, event::ControllerConnected, event::ControllerLost, event::DocumentOpened,
     event::DocumentClosed, event::ReadRequested, event::SaveToDiskRequested, event::WriteRequested,
-    event::CompareRequested, event::ApplyRequested, event::RestoreRequested, event::FirmwareRequested,
-    event::CancelRequested, event::Answered, event::FileRead, event::Written, event::FirmwareInstalled,
-    event::ChangedSinceRead, event::Failed, event::ObjectsSent, event::BackupTaken>;
+    event::CompareRequested, event::CopySourceRequested, event::ApplyRequested, event::RestoreRequested,
+    event::FirmwareRequested, event::CancelRequested, event::Answered, event::FileRead, event::Written,
+    event::FirmwareInstalled, event::ChangedSinceRead, event::Failed, event::ObjectsSent, event::BackupTaken>;
 
 namespace effect {
 // Read "0:config.txt".
@@ -220,9 +229,17 @@ struct ShowDocument {
   Json document;
   DocumentSource source;
 };
+// `other` is the document the entries go from (the controller's, the backup's), for the page to take
+// from; null where there is none to take from.
 struct ShowComparison {
   Json entries;
   Comparison kind = Comparison::with_controller;
+  Json other;
+};
+// The controller's configuration, read to copy objects from.
+struct ShowCopySource {
+  Json document;
+  std::string serial;
 };
 struct Ask {
   Question question = Question::restart;
@@ -262,11 +279,12 @@ struct ConfigUnreadable {
 struct FirmwareConfirmed {};
 }  // namespace effect
 
-using Effect = std::variant<effect::Read, effect::Write, effect::Install, effect::SendObjects,
-                            effect::SendCommands, effect::Restart, effect::Cancel, effect::RequestStates,
-                            effect::ShowDocument, effect::ShowComparison, effect::Ask, effect::AnswerApply,
-                            effect::Report, effect::Note, effect::SaveToDisk, effect::DocumentWritten,
-                            effect::SourceChanged, effect::ConfigUnreadable, effect::FirmwareConfirmed>;
+using Effect =
+    std::variant<effect::Read, effect::Write, effect::Install, effect::SendObjects, effect::SendCommands,
+                 effect::Restart, effect::Cancel, effect::RequestStates, effect::ShowDocument,
+                 effect::ShowComparison, effect::ShowCopySource, effect::Ask, effect::AnswerApply,
+                 effect::Report, effect::Note, effect::SaveToDisk, effect::DocumentWritten,
+                 effect::SourceChanged, effect::ConfigUnreadable, effect::FirmwareConfirmed>;
 using Effects = std::vector<Effect>;
 
 class ControllerSession {
@@ -304,7 +322,7 @@ class ControllerSession {
  private:
   // What the workflow in flight needs.
   struct Pending {
-    enum class Op { none, read, save_to_disk, compare, write, restore, apply, firmware };
+    enum class Op { none, read, save_to_disk, compare, copy_source, write, restore, apply, firmware };
     Op op = Op::none;
     std::string serial;  // the controller it began with
     FileBytes bytes;     // to write
@@ -329,6 +347,7 @@ class ControllerSession {
   Effects on(const event::SaveToDiskRequested& e);
   Effects on(const event::WriteRequested& e);
   Effects on(const event::CompareRequested& e);
+  Effects on(const event::CopySourceRequested& e);
   Effects on(const event::ApplyRequested& e);
   Effects on(const event::RestoreRequested& e);
   Effects on(const event::FirmwareRequested& e);

@@ -32,7 +32,7 @@ class TrendsWindowTest : public WindowTest {
   // What the page gets for a request of its Trends view.
   Json answer(const QString& request) {
     run_js(page(),
-           QStringLiteral("window.__answer = null; window.trend_answer = (id, v) => { window.__answer = "
+           QStringLiteral("window.__answer = null; window.program_answer = (id, v) => { window.__answer = "
                           "JSON.stringify(v); }; ") +
                request);
     EXPECT_TRUE(wait_until([&] { return js_text(QStringLiteral("String(window.__answer)")) != "null"; }));

@@ -65,6 +65,7 @@ struct FakePage : WorkflowView {
   std::vector<QByteArray> saved_to_disk;
   int shown = 0;
   int comparisons = 0;
+  int copy_sources = 0;
   int written = 0;
   int installed = 0;
   int unreadable = 0;
@@ -73,7 +74,8 @@ struct FakePage : WorkflowView {
     doc = base = document;
     ++shown;
   }
-  void show_comparison(const Json&, session::Comparison) override { ++comparisons; }
+  void show_comparison(const Json&, session::Comparison, const Json&) override { ++comparisons; }
+  void show_copy_source(const Json&, const std::string&) override { ++copy_sources; }
   bool ask(const session::effect::Ask& ask) override {
     asked.push_back(ask.question);
     if (answers.empty()) return true;

@@ -65,6 +65,11 @@ const std::vector<Start>& starts() {
          s.read_document();
          s(event::CompareRequested{Json::object()});
        }},
+      {"reading to copy from", State::reading,
+       [](SessionRig& s) {
+         s.read_document();
+         s(event::CopySourceRequested{});
+       }},
       {"reading before an Apply", State::reading, reading_before_apply},
       {"reading after an Apply", State::reading,
        [](SessionRig& s) {
@@ -134,6 +139,7 @@ const std::vector<Stimulus>& stimuli() {
       {"write", [](SessionRig&) { return event::WriteRequested{NEW_DOCUMENT}; }},
       {"apply", [](SessionRig&) { return event::ApplyRequested{one_object()}; }},
       {"compare", [](SessionRig&) { return event::CompareRequested{Json::object()}; }},
+      {"copy from", [](SessionRig&) { return event::CopySourceRequested{}; }},
       {"save to disk", [](SessionRig&) { return event::SaveToDiskRequested{}; }},
       {"restore",
        [](SessionRig&) {
@@ -204,6 +210,8 @@ const std::vector<Row>& rows() {
       {"idle, read from the controller", "write", State::writing, {"Write"}},
       {"idle, read from the controller", "apply", State::reading, {"Read"}},
       {"idle, read from the controller", "compare", State::reading, {"Read"}},
+      {"idle, read from the controller", "copy from", State::reading, {"Read"}},
+      {"idle, nothing loaded", "copy from", State::reading, {"Read"}},
       {"idle, read from the controller", "save to disk", State::reading, {"Read"}},
       {"idle, read from the controller", "late file read", State::idle, {}},
       {"idle, read from the controller", "late written", State::idle, {}},
@@ -222,6 +230,11 @@ const std::vector<Row>& rows() {
       {"reading to show", "written", State::reading, {}},
       {"reading to show", "unplugged", State::reading, {}},
       {"reading to compare", "file read", State::idle, {"ShowComparison"}},
+      // The controller's file to copy from goes to the page as a source; the page's document stays.
+      {"reading to copy from", "file read", State::idle, {"ShowCopySource"}},
+      {"reading to copy from", "file read, unreadable", State::idle, {"ConfigUnreadable"}},
+      {"reading to copy from", "refused, unchanged", State::idle, {"Report"}},
+      {"reading to copy from", "unplugged", State::reading, {}},
       {"reading to compare", "file read, unreadable", State::idle, {"ConfigUnreadable"}},
       {"reading to compare", "refused, unchanged", State::idle, {"Report"}},
       {"reading before an Apply", "file read", State::sending_objects, {"SendObjects"}},
@@ -336,7 +349,8 @@ TEST(ControllerSession, WhatHoldsAfterEveryEventInEveryState) {
       }
       // Nothing new begins while something runs or waits for an answer.
       const bool request = name == "read" || name == "write" || name == "apply" || name == "compare" ||
-                           name == "save to disk" || name == "restore" || name == "firmware";
+                           name == "copy from" || name == "save to disk" || name == "restore" ||
+                           name == "firmware";
       if (request && before != State::idle) {
         EXPECT_EQ(rig.session.state(), before) << where;
         for (const Effect& effect : effects) {

@@ -30,25 +30,29 @@ Overloaded(F...) -> Overloaded<F...>;
 
 // The name of an effect's kind, for tables.
 inline std::string kind_of(const Effect& effect) {
-  return std::visit(
-      Overloaded{
-          [](const effect::Read&) { return "Read"; }, [](const effect::Write&) { return "Write"; },
-          [](const effect::Install&) { return "Install"; },
-          [](const effect::SendObjects&) { return "SendObjects"; },
-          [](const effect::SendCommands&) { return "SendCommands"; },
-          [](const effect::Restart&) { return "Restart"; }, [](const effect::Cancel&) { return "Cancel"; },
-          [](const effect::RequestStates&) { return "RequestStates"; },
-          [](const effect::ShowDocument&) { return "ShowDocument"; },
-          [](const effect::ShowComparison&) { return "ShowComparison"; },
-          [](const effect::Ask&) { return "Ask"; },
-          [](const effect::AnswerApply& a) { return a.sent ? "AnswerApply(sent)" : "AnswerApply(not sent)"; },
-          [](const effect::Report& r) { return r.shown ? "Report" : "Journal"; },
-          [](const effect::Note&) { return "Note"; }, [](const effect::SaveToDisk&) { return "SaveToDisk"; },
-          [](const effect::DocumentWritten&) { return "DocumentWritten"; },
-          [](const effect::SourceChanged&) { return "SourceChanged"; },
-          [](const effect::ConfigUnreadable&) { return "ConfigUnreadable"; },
-          [](const effect::FirmwareConfirmed&) { return "FirmwareConfirmed"; }},
-      effect);
+  return std::visit(Overloaded{[](const effect::Read&) { return "Read"; },
+                               [](const effect::Write&) { return "Write"; },
+                               [](const effect::Install&) { return "Install"; },
+                               [](const effect::SendObjects&) { return "SendObjects"; },
+                               [](const effect::SendCommands&) { return "SendCommands"; },
+                               [](const effect::Restart&) { return "Restart"; },
+                               [](const effect::Cancel&) { return "Cancel"; },
+                               [](const effect::RequestStates&) { return "RequestStates"; },
+                               [](const effect::ShowDocument&) { return "ShowDocument"; },
+                               [](const effect::ShowComparison&) { return "ShowComparison"; },
+                               [](const effect::ShowCopySource&) { return "ShowCopySource"; },
+                               [](const effect::Ask&) { return "Ask"; },
+                               [](const effect::AnswerApply& a) {
+                                 return a.sent ? "AnswerApply(sent)" : "AnswerApply(not sent)";
+                               },
+                               [](const effect::Report& r) { return r.shown ? "Report" : "Journal"; },
+                               [](const effect::Note&) { return "Note"; },
+                               [](const effect::SaveToDisk&) { return "SaveToDisk"; },
+                               [](const effect::DocumentWritten&) { return "DocumentWritten"; },
+                               [](const effect::SourceChanged&) { return "SourceChanged"; },
+                               [](const effect::ConfigUnreadable&) { return "ConfigUnreadable"; },
+                               [](const effect::FirmwareConfirmed&) { return "FirmwareConfirmed"; }},
+                    effect);
 }
 
 inline std::vector<std::string> kinds(const Effects& effects) {
