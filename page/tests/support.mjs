@@ -80,7 +80,12 @@ const FAKE_CHANNEL = `
             const s = history().series.find((x) => x.serial === k.serial && x.id === k.id && x.field === k.field);
             if (!s) return { times: [], values: [] };
             const [a, b] = within(s.times, from, to);
-            return { times: s.times.slice(a, b), values: s.values.slice(a, b) };
+            // Like the program, a test may have long stretches thinned (window.__thinTo points at most).
+            const most = window.__thinTo || Infinity;
+            if (b - a <= most) return { times: s.times.slice(a, b), values: s.values.slice(a, b) };
+            const step = Math.ceil((b - a) / most);
+            const kept = (list) => list.slice(a, b).filter((_, i) => i % step === 0);
+            return { times: kept(s.times), values: kept(s.values), thinned: true };
           });
           window.program_answer(request, { series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
         }, 0);

@@ -68,18 +68,24 @@ void TrendReader::read_data(int request, const QVariant& keys, double from, doub
   Json series = Json::array();
   if (wanted.is_array()) {
     for (const Json& key : wanted) {
+      bool thinned_any = false;
       Json times = Json::array();
       Json values = Json::array();
       if (key.is_object() && key.value("serial", Json()).is_string() && key.value("id", Json()).is_number() &&
           key.value("field", Json()).is_string()) {
         const trends::SeriesKey series_key{key["serial"].get<std::string>(), key["id"].get<std::int64_t>(),
                                            key["field"].get<std::string>()};
-        for (const trends::Point& point : thinned(store().points(series_key, span).value, MOST_POINTS)) {
+        const std::vector<trends::Point> points = store().points(series_key, span).value;
+        thinned_any = points.size() > MOST_POINTS;
+        for (const trends::Point& point : thinned(points, MOST_POINTS)) {
           times.push_back(point.time);
           values.push_back(point.value.number());
         }
       }
-      series.push_back(Json{{"times", std::move(times)}, {"values", std::move(values)}});
+      Json answer{{"times", std::move(times)}, {"values", std::move(values)}};
+      // The page asks again for a shorter stretch when it zooms in.
+      if (thinned_any) answer["thinned"] = true;
+      series.push_back(std::move(answer));
     }
   }
   Json events = Json::array();

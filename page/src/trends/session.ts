@@ -30,6 +30,9 @@ class Track {
   generation = 0;
   pending = false;
   gapMs = gapAfter(this.samples);
+  /** The longest stretch held as the program thinned it (a long span has more points than a chart shows):
+   *  zooming well into it asks again, for every point of the shorter stretch. */
+  coarseSpan = 0;
 }
 
 export interface Shown { key: SeriesKey; color: string }
@@ -331,6 +334,7 @@ export class TrendsSession {
   private piecesFor(track: Track, need: Cover): { piece: Cover; replace: boolean }[] {
     const c = track.cover;
     if (!c || need.to < c.from || need.from > c.to) return [{ piece: need, replace: true }];
+    if (track.coarseSpan > 0 && (need.to - need.from) * 4 < track.coarseSpan) return [{ piece: need, replace: true }];
     const out: { piece: Cover; replace: boolean }[] = [];
     if (c.from - need.from >= LEAST_PIECE_MS) out.push({ piece: { from: need.from, to: c.from }, replace: false });
     if (need.to - c.to >= LEAST_PIECE_MS) out.push({ piece: { from: Math.max(c.from, c.to - OVERLAP_MS), to: need.to }, replace: false });
@@ -369,7 +373,7 @@ export class TrendsSession {
         if (tr.generation !== generations[i] || !this.tracks.has(keyId(keys[i]))) return;
         const s = series[i] as { times?: unknown; values?: unknown } | undefined;
         const got = Samples.from(Array.isArray(s?.times) ? s!.times as unknown[] : [], Array.isArray(s?.values) ? s!.values as unknown[] : []);
-        this.merge(tr, got, piece, replace);
+        this.merge(tr, got, piece, replace, (s as { thinned?: unknown } | undefined)?.thinned === true);
       });
       const events = this.eventTrack;
       if (carriesEvents) {
@@ -386,7 +390,10 @@ export class TrendsSession {
     });
   }
 
-  private merge(track: Track, got: Samples, piece: Cover, replace: boolean): void {
+  private merge(track: Track, got: Samples, piece: Cover, replace: boolean, thinned = false): void {
+    const length = piece.to - piece.from;
+    if (replace || !track.cover) track.coarseSpan = thinned ? length : 0;
+    else if (thinned) track.coarseSpan = Math.max(track.coarseSpan, length);
     if (replace || !track.cover) {
       track.samples = got;
       track.cover = { ...piece };

@@ -210,6 +210,26 @@ test('spans: the last hour, eight hours, day and week up to now, and a span type
   await page.close();
 });
 
+test('a stretch the program thinned is asked for again, whole, once the chart zooms well into it', async () => {
+  const { page, now } = await trendsPage();
+  await page.evaluate(() => { window.__thinTo = 100; });
+  await openTrends(page, [key(620, 'curr_temp')]);
+  await page.click('[data-testid=range-shift]');
+  await waitForData(page);
+  const before = (await calls(page, 'trendData')).length;
+  await page.click('[data-testid=range-chosen]');
+  const field = (ms) => { const d = new Date(ms); const p = (n) => String(n).padStart(2, '0'); return `${p(d.getDate())}.${p(d.getMonth() + 1)}.${d.getFullYear()} ${p(d.getHours())}:${p(d.getMinutes())}`; };
+  const from = Math.floor((now - 3 * HOUR) / 60_000) * 60_000;
+  await page.fill('[data-testid=span-from]', field(from));
+  await page.fill('[data-testid=span-to]', field(from + 30 * 60_000));
+  await page.click('[data-testid=span-show]');
+  await waitForData(page);
+  const again = (await calls(page, 'trendData')).slice(before);
+  assert.ok(again.some(([, f, t]) => f <= from && t >= from + 30 * 60_000 && t - f < HOUR), `the half hour asked for: ${JSON.stringify(again.map(([, f, t]) => t - f))}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('zoom and pan: the keys, the wheel about the pointer, a drag across a stretch, Shift and drag; a double click or Home undoes them', async () => {
   const { page } = await trendsPage();
   await openTrends(page, [key(620, 'curr_temp')]);
