@@ -8,7 +8,7 @@ import type { Connection, Source } from './model/link';
 import { t, tf } from './i18n';
 import { objectsApplied } from './ui/apply';
 import { showHelp } from './ui/help_actions';
-import { trendAnswer } from './bridge';
+import { programAnswer } from './bridge';
 
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
@@ -124,7 +124,8 @@ declare global {
     log_failure: typeof logFailure;
     set_language: typeof setLanguage;
     show_help: typeof showHelp;
-    trend_answer: typeof trendAnswer;
+    program_answer: typeof programAnswer;
+    trend_answer: typeof programAnswer;
     document_written: typeof documentWritten;
     log_event: typeof logEvent;
     set_connection: typeof setConnection;
@@ -143,7 +144,9 @@ export function installPageApi(): void {
   window.log_failure = logFailure;
   window.set_language = setLanguage;
   window.show_help = showHelp;
-  window.trend_answer = trendAnswer;
+  window.program_answer = programAnswer;
+  // A program from before every answer came through program_answer still answers the trends this way.
+  window.trend_answer = programAnswer;
   window.document_written = documentWritten;
   window.log_event = logEvent;
   window.set_connection = setConnection;

@@ -71,7 +71,7 @@ const FAKE_CHANNEL = `
       setPollInterval: record('setPollInterval'), saveText: record('saveText'),
       requestTrendSeries(request) {
         record('trendSeries')();
-        setTimeout(() => window.trend_answer(request, history().series.map(({ serial, id, field }) => ({ serial, id, field }))), 0);
+        setTimeout(() => window.program_answer(request, history().series.map(({ serial, id, field }) => ({ serial, id, field }))), 0);
       },
       requestTrendData(request, keys, from, to) {
         record('trendData')(keys, from, to);
@@ -82,7 +82,7 @@ const FAKE_CHANNEL = `
             const [a, b] = within(s.times, from, to);
             return { times: s.times.slice(a, b), values: s.values.slice(a, b) };
           });
-          window.trend_answer(request, { series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
+          window.program_answer(request, { series, events: history().events.filter((e) => e.time >= from && e.time <= to) });
         }, 0);
       },
     };
