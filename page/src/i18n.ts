@@ -225,6 +225,8 @@ const TEXTS = {
   templateRenamed: ['Шаблон «{0}» переименован в «{1}»', 'Template "{0}" renamed to "{1}"'],
   templateDeleted: ['Шаблон «{0}» удалён', 'Template "{0}" deleted'],
   refresh: ['Обновить', 'Refresh'],
+  save: ['Сохранить', 'Save'],
+  error: ['Ошибка', 'Error'],
 } as const;
 
 export type TextKey = keyof typeof TEXTS;

@@ -10,6 +10,8 @@ import { useSubscribe } from './hooks';
 import { FaultsContext, FieldsForm, type FieldFaults } from './FieldEditor';
 import { StatePanel } from './StatePanel';
 import { CommandPanel } from './CommandPanel';
+import { offers } from '../bridge';
+import { askSaveTemplate } from '../copy/ui/copy_actions';
 
 export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: number }) {
   useSubscribe(store, ui);
@@ -44,7 +46,12 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
           <div class="eyebrow">{label(schema)} · #{String(obj.id)}</div>
           <h2>{objectName(obj) || `#${String(obj.id)}`}</h2>
         </div>
-        {status !== 'same' && <span class={`tag tag-${status}`} data-testid="status">{status === 'added' ? t('newObject') : t('modified')}</span>}
+        <div class="header-actions">
+          {status !== 'same' && <span class={`tag tag-${status}`} data-testid="status">{status === 'added' ? t('newObject') : t('modified')}</span>}
+          {offers('saveTemplate') && (
+            <button type="button" class="btn btn-small" data-testid="object-save-template" onClick={() => askSaveTemplate(store.doc, [id])}>{t('saveAsTemplate')}</button>
+          )}
+        </div>
       </div>
       {idIssues.length > 0 && (
         <ul class="issue-list">
