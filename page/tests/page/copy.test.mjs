@@ -250,3 +250,42 @@ test('what the program does not offer is not shown', async () => {
   assert.equal(await page.locator('[data-testid=templates-view] tr[data-name=A] button').count(), 0);
   await page.close();
 });
+
+test('in English the take buttons, the copy view with its preview and the templates say nothing in Russian', async () => {
+  const latin = (v) => JSON.parse(JSON.stringify(v).replace(/[\u0400-\u04ff]/g, 'x'));
+  const page = await loaded(latin(open()));
+  await page.click('[data-testid=lang]');
+  const russian = () => page.evaluate(() => {
+    const cyr = /[\u0400-\u04ff]/;
+    const out = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) if (cyr.test(n.nodeValue)) out.push(n.nodeValue.trim());
+    for (const el of document.querySelectorAll('*')) for (const a of ['title', 'placeholder', 'aria-label']) if (cyr.test(el.getAttribute(a) ?? '')) out.push(el.getAttribute(a));
+    return out;
+  });
+  await page.evaluate(([e, o]) => window.show_comparison(e, 'Comparison', o), [M.diff(latin(other()), latin(open())), latin(other())]);
+  assert.deepEqual(await russian(), []);
+  await page.keyboard.press('Escape');
+  await page.evaluate((fn) => {
+    const answer = new Function(`return (${fn})`)();
+    window.__copyAnswer = (job) => answer(job.target);
+  }, `(t) => { const r = (${copyAnswer.toString()})(t); r.report.rewritten = [{ type: 'pumps', object_id: 41, field: 'pressure_sensor', old_id: 700, new_id: 42 }];
+    r.report.kept = [{ type: 'pumps', object_id: 41, field: 'pressure_sensor', id: 30, target_type: 'fobs' }];
+    r.report.cleared.push({ ...r.report.cleared[0], why: 'wrong_type', id: 5, target_type: 'fobs' }); return JSON.parse(JSON.stringify(r).replace(/[\\u0400-\\u04ff]/g, 'x')); }`);
+  await page.evaluate((s) => window.copy_source({ kind: 'file', name: 'a.txt' }, s), latin(source()));
+  await page.locator('[data-testid=copy-object]').first().check();
+  assert.deepEqual(await russian(), []);
+  await page.click('[data-testid=copy-preview-button]');
+  await page.waitForSelector('[data-testid=copy-kept]');
+  assert.deepEqual(await russian(), []);
+  await page.click('[data-testid=copy-cancel]');
+  await page.evaluate(() => window.show_templates([{ name: 'Boiler room', modified: '2026-12-16T09:00:00Z' }]));
+  await page.click('[data-testid=template-delete]');
+  assert.deepEqual(await russian(), []);
+  await page.keyboard.press('Escape');
+  await page.click('[data-testid=nav-pumps]');
+  await page.click('[data-testid=object-save-template]');
+  assert.deepEqual(await russian(), []);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
