@@ -116,7 +116,8 @@ export function CopyView() {
               onClick={() => askSaveTemplate(copying.doc, copying.chosenIds())}>{t('saveAsTemplate')}</button>
           )}
           {phase.kind === 'choose' && offers('previewCopy') && (
-            <button type="button" class="btn btn-primary" disabled={!chosen} data-testid="copy-preview-button" onClick={() => askPreview()}>{t('preview')}</button>
+            <button type="button" class="btn btn-primary" disabled={!chosen || !store.loaded} title={store.loaded ? undefined : t('noConfig')}
+              data-testid="copy-preview-button" onClick={() => askPreview()}>{t('preview')}</button>
           )}
           {phase.kind === 'preview' && (
             <>
@@ -130,7 +131,7 @@ export function CopyView() {
       </div>
       {phase.kind === 'choose' && <Chooser />}
       {phase.kind === 'waiting' && <p class="muted" data-testid="copy-waiting">{t('copyWaiting')}</p>}
-      {phase.kind === 'failed' && <p class="issue issue-error" data-testid="copy-failed">{phase.error ? bilingual(phase.error) : t('copyBadAnswer')}</p>}
+      {phase.kind === 'failed' && <p class="issue issue-error" data-testid="copy-failed">{bilingual(phase.error)}</p>}
       <Preview />
     </div>
   );

@@ -21,7 +21,7 @@ export function TemplatesView() {
           <button type="button" class="btn" data-testid="templates-back" onClick={leaveTemplates}>{t('back')}</button>
         </div>
       </div>
-      {shelf.failure && <p class="issue issue-error" data-testid="templates-failure">{bilingual(shelf.failure)}</p>}
+      {shelf.failure !== undefined && <p class="issue issue-error" data-testid="templates-failure">{bilingual(shelf.failure)}</p>}
       {!shelf.list.length ? <p class="muted" data-testid="no-templates">{t('noTemplates')}</p> : (
         <table class="card copy-table templates-table" data-testid="templates-list">
           <thead><tr><th>{t('name')}</th><th>{t('templateModified')}</th><th /></tr></thead>

@@ -10,10 +10,10 @@ import type { Bilingual } from '../model/copy_preview';
 
 export const copying = new CopySession();
 
-/** The program's templates as last listed, and what went wrong last with them. */
+/** The program's templates as last listed, and what went wrong last with them (null inside: an answer of no known form). */
 class TemplateShelf {
   list: TemplateInfo[] = [];
-  failure: Bilingual | null = null;
+  failure: Bilingual | null | undefined = undefined;
   private listeners = new Set<() => void>();
   subscribe(fn: () => void): () => void {
     this.listeners.add(fn);
@@ -26,8 +26,8 @@ class TemplateShelf {
 }
 export const shelf = new TemplateShelf();
 
-const BAD_ANSWER: Bilingual = ['Программа ответила в неверном виде', 'The program answered in a form the page does not know'];
-export const bilingual = (text: Bilingual) => (isEnglish() ? text[1] : text[0]);
+/** A text of the program in the page's language; null stands for an answer the page could not read. */
+export const bilingual = (text: Bilingual | null) => (text ? (isEnglish() ? text[1] : text[0]) : t('copyBadAnswer'));
 
 /** The view under the copy and template views, where leaving them returns to. */
 function editorView(): View {
@@ -89,7 +89,7 @@ export function confirmCopy(): void {
 }
 
 /** A failure the program reported, shown where it cannot be missed and kept in the journal. */
-function showFailure(text: Bilingual): void {
+function showFailure(text: Bilingual | null): void {
   messages.add(() => bilingual(text), 'error');
   ui.set({ modal: { title: t('error'), children: <p class="failure" data-testid="program-failure">{bilingual(text)}</p> } });
 }
@@ -116,7 +116,7 @@ function askName(title: string, fieldLabel: string, initial: string, confirmLabe
 function afterOutcome(value: unknown, success: () => void): void {
   const outcome = readOutcome(value);
   if (outcome === true) success();
-  else showFailure(outcome ?? BAD_ANSWER);
+  else showFailure(outcome);
 }
 
 /** Keeps the chosen objects of a document (the program follows their references) as a template. */
@@ -133,7 +133,7 @@ export function askSaveTemplate(source: Doc, ids: number[]): void {
 export function refreshTemplates(): void {
   bridge.listTemplates((value) => {
     const list = readTemplates(value);
-    shelf.set(list ? { list, failure: null } : { failure: BAD_ANSWER });
+    shelf.set(list ? { list, failure: undefined } : { failure: null });
   });
 }
 
@@ -141,7 +141,7 @@ export function refreshTemplates(): void {
 export function showTemplates(list?: unknown): void {
   if (list !== undefined) {
     const read = readTemplates(typeof list === 'string' ? JSON.parse(list) : list);
-    shelf.set(read ? { list: read, failure: null } : { failure: BAD_ANSWER });
+    shelf.set(read ? { list: read, failure: undefined } : { failure: null });
   } else {
     refreshTemplates();
   }
