@@ -246,7 +246,7 @@ test('the copy session: choosing, asking, answers and failures', () => {
   s.open({ kind: 'template', name: 'Котельная' }, source());
   s.choose([10, 5, 700], true);
   s.choose([700], false);
-  assert.deepEqual(s.chosenIds(), [10, 5], 'in the order of the types, as the list shows them');
+  assert.deepEqual(s.chosenIds(), [5, 10], 'in the order of the editor\'s navigation, as the list shows them');
   assert.equal(s.withReferences, true);
   s.answered({ error: ['x', 'y'] });
   assert.equal(s.phase.kind, 'choose', 'an answer nobody asked for changes nothing');

@@ -1,7 +1,7 @@
 // The copy view's state: where the objects come from, which of them are chosen, and the preview the
 // program worked out for them. Every step of it is a plain change here; the view shows it and the
 // actions talk to the program.
-import { TYPES } from '../../schema';
+import { GROUPS, TYPES } from '../../schema';
 import { isMap, type Doc } from '../../model/json';
 import { objectsOf, objectId, objectName } from '../../model/document';
 import { label } from '../../i18n';
@@ -20,11 +20,14 @@ export function readSource(value: unknown): CopySource | null {
 
 export interface SourceGroup { type: string; objects: { id: number; name: string }[] }
 
-/** The source's objects by type, in the editor's order of types, those matching the search. */
+/** The types in the order the editor's navigation shows them: by group, then as the table lists them. */
+const NAVIGATION_ORDER = GROUPS.flatMap((g) => TYPES.filter((ty) => ty.group === g.id));
+
+/** The source's objects by type, in the order of the editor's navigation, those matching the search. */
 export function sourceGroups(doc: Doc, query: string): SourceGroup[] {
   const q = query.trim().toLowerCase();
   const groups: SourceGroup[] = [];
-  for (const ty of TYPES) {
+  for (const ty of NAVIGATION_ORDER) {
     const all = objectsOf(doc, ty.type).filter((o) => Number.isInteger(o.id)).map((o) => ({ id: objectId(o), name: objectName(o) }));
     const typeMatches = !q || label(ty).toLowerCase().includes(q) || ty.type.includes(q);
     const objects = typeMatches ? all : all.filter((o) => o.name.toLowerCase().includes(q) || String(o.id) === q.replace(/^#/, ''));
@@ -71,7 +74,7 @@ export class CopySession {
   /** The chosen ids in the order of the source's list. */
   chosenIds(): number[] {
     const out: number[] = [];
-    for (const ty of TYPES) for (const o of objectsOf(this.doc, ty.type)) if (this.chosen.has(objectId(o))) out.push(objectId(o));
+    for (const ty of NAVIGATION_ORDER) for (const o of objectsOf(this.doc, ty.type)) if (this.chosen.has(objectId(o))) out.push(objectId(o));
     return out;
   }
 

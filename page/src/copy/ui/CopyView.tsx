@@ -10,21 +10,26 @@ import { sourceGroups } from '../model/copy_session';
 import { previewWords } from '../model/copy_preview';
 import { askPreview, askSaveTemplate, bilingual, confirmCopy, copying, leaveCopy, sourceTitle } from './copy_actions';
 
+function ChooserTools() {
+  return (
+    <div class="copy-tools">
+      <input type="search" class="search" placeholder={t('copySearch')} value={copying.query} data-testid="copy-search"
+        onInput={(e) => copying.setQuery((e.target as HTMLInputElement).value)} />
+      <label class="check">
+        <input type="checkbox" checked={copying.withReferences} data-testid="copy-with-references"
+          onChange={(e) => copying.setWithReferences((e.target as HTMLInputElement).checked)} />
+        {t('withReferences')}
+      </label>
+      <span class="muted" data-testid="copy-chosen">{tf('copyChosen', copying.chosen.size)}</span>
+    </div>
+  );
+}
+
 function Chooser() {
   const groups = sourceGroups(copying.doc, copying.query);
   const empty = !sourceGroups(copying.doc, '').length;
   return (
     <>
-      <div class="copy-tools">
-        <input type="search" class="search" placeholder={t('copySearch')} value={copying.query} data-testid="copy-search"
-          onInput={(e) => copying.setQuery((e.target as HTMLInputElement).value)} />
-        <label class="check">
-          <input type="checkbox" checked={copying.withReferences} data-testid="copy-with-references"
-            onChange={(e) => copying.setWithReferences((e.target as HTMLInputElement).checked)} />
-          {t('withReferences')}
-        </label>
-        <span class="muted" data-testid="copy-chosen">{tf('copyChosen', copying.chosen.size)}</span>
-      </div>
       {empty ? <p class="muted">{t('copyEmpty')}</p> : !groups.length ? <p class="muted">{t('nothingFound')}</p> : null}
       <div class="copy-groups" data-testid="copy-list">
         {groups.map((g) => {
@@ -105,29 +110,32 @@ export function CopyView() {
   const chosen = copying.chosen.size > 0;
   return (
     <div class="single-view copy-view" data-testid="copy-view" data-phase={phase.kind}>
-      <div class="panel-head">
-        <div>
-          <div class="eyebrow">{t('copy')}</div>
-          <h2>{sourceTitle(source)}</h2>
+      <div class="copy-top">
+        <div class="panel-head">
+          <div>
+            <div class="eyebrow">{t('copy')}</div>
+            <h2>{sourceTitle(source)}</h2>
+          </div>
+          <div class="header-actions">
+            {phase.kind === 'choose' && offers('saveTemplate') && source.kind !== 'template' && (
+              <button type="button" class="btn" disabled={!chosen} data-testid="copy-save-template"
+                onClick={() => askSaveTemplate(copying.doc, copying.chosenIds())}>{t('saveAsTemplate')}</button>
+            )}
+            {phase.kind === 'choose' && offers('previewCopy') && (
+              <button type="button" class="btn btn-primary" disabled={!chosen || !store.loaded} title={store.loaded ? undefined : t('noConfig')}
+                data-testid="copy-preview-button" onClick={() => askPreview()}>{t('preview')}</button>
+            )}
+            {phase.kind === 'preview' && (
+              <>
+                <button type="button" class="btn" data-testid="copy-back" onClick={() => copying.back()}>{t('back')}</button>
+                <button type="button" class="btn btn-primary" data-testid="copy-confirm" onClick={confirmCopy}>{t('copy')}</button>
+              </>
+            )}
+            {phase.kind === 'failed' && <button type="button" class="btn" data-testid="copy-back" onClick={() => copying.back()}>{t('back')}</button>}
+            <button type="button" class="btn" data-testid="copy-cancel" onClick={leaveCopy}>{t('cancel')}</button>
+          </div>
         </div>
-        <div class="header-actions">
-          {phase.kind === 'choose' && offers('saveTemplate') && source.kind !== 'template' && (
-            <button type="button" class="btn" disabled={!chosen} data-testid="copy-save-template"
-              onClick={() => askSaveTemplate(copying.doc, copying.chosenIds())}>{t('saveAsTemplate')}</button>
-          )}
-          {phase.kind === 'choose' && offers('previewCopy') && (
-            <button type="button" class="btn btn-primary" disabled={!chosen || !store.loaded} title={store.loaded ? undefined : t('noConfig')}
-              data-testid="copy-preview-button" onClick={() => askPreview()}>{t('preview')}</button>
-          )}
-          {phase.kind === 'preview' && (
-            <>
-              <button type="button" class="btn" data-testid="copy-back" onClick={() => copying.back()}>{t('back')}</button>
-              <button type="button" class="btn btn-primary" data-testid="copy-confirm" onClick={confirmCopy}>{t('copy')}</button>
-            </>
-          )}
-          {phase.kind === 'failed' && <button type="button" class="btn" data-testid="copy-back" onClick={() => copying.back()}>{t('back')}</button>}
-          <button type="button" class="btn" data-testid="copy-cancel" onClick={leaveCopy}>{t('cancel')}</button>
-        </div>
+        {phase.kind === 'choose' && <ChooserTools />}
       </div>
       {phase.kind === 'choose' && <Chooser />}
       {phase.kind === 'waiting' && <p class="muted" data-testid="copy-waiting">{t('copyWaiting')}</p>}
