@@ -43,15 +43,15 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
     <div class="object-panel" ref={root} data-testid="object-panel" data-type={schema.type} data-id={String(id)}>
       <div class="panel-head">
         <div>
-          <div class="eyebrow">{label(schema)} · #{String(obj.id)}</div>
+          <div class="eyebrow">{label(schema)} · #{String(obj.id)}
+            {/* Beside the type, where it never moves the title or the fields when the status tag comes and goes. */}
+            {offers('saveTemplate') && (
+              <button type="button" class="link eyebrow-action" data-testid="object-save-template" onClick={() => askSaveTemplate(store.doc, [id])}>{t('saveAsTemplate')}</button>
+            )}
+          </div>
           <h2>{objectName(obj) || `#${String(obj.id)}`}</h2>
         </div>
-        <div class="header-actions">
-          {status !== 'same' && <span class={`tag tag-${status}`} data-testid="status">{status === 'added' ? t('newObject') : t('modified')}</span>}
-          {offers('saveTemplate') && (
-            <button type="button" class="btn btn-small" data-testid="object-save-template" onClick={() => askSaveTemplate(store.doc, [id])}>{t('saveAsTemplate')}</button>
-          )}
-        </div>
+        {status !== 'same' && <span class={`tag tag-${status}`} data-testid="status">{status === 'added' ? t('newObject') : t('modified')}</span>}
       </div>
       {idIssues.length > 0 && (
         <ul class="issue-list">
