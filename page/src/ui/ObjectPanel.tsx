@@ -43,7 +43,8 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
     <div class="object-panel" ref={root} data-testid="object-panel" data-type={schema.type} data-id={String(id)}>
       <div class="panel-head">
         <div>
-          <div class="eyebrow">{label(schema)} · #{String(obj.id)}
+          <div class="eyebrow">
+            <span class="eyebrow-text">{label(schema)} · #{String(obj.id)}</span>
             {/* Beside the type, where it never moves the title or the fields when the status tag comes and goes. */}
             {offers('saveTemplate') && (
               <button type="button" class="link eyebrow-action" data-testid="object-save-template" onClick={() => askSaveTemplate(store.doc, [id])}>{t('saveAsTemplate')}</button>
