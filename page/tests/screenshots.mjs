@@ -53,9 +53,9 @@ function copyPreview(target) {
 }
 
 /** The take buttons of a comparison, a copy's preview and the list of templates. */
-async function takeCopyAndTemplates(page, shot) {
+async function takeCopyAndTemplates(page, shot, lang) {
   const other = controllerSide();
-  await page.evaluate(([e, o]) => window.show_comparison(e, 'Сравнение с контроллером', o), [C.diff(other, doc), other]);
+  await page.evaluate(([e, title, o]) => window.show_comparison(e, title, o), [C.diff(other, doc), lang === 'en' ? 'Comparison with the controller' : 'Сравнение с контроллером', other]);
   await shot('take');
   await page.keyboard.press('Escape');
   const answer = copyPreview(doc);
@@ -133,7 +133,7 @@ try {
       await page.waitForSelector('[data-testid=help]');
       await shot('help');
       await page.keyboard.press('Escape');
-      await takeCopyAndTemplates(page, shot);
+      await takeCopyAndTemplates(page, shot, lang);
       await page.close();
     }
   }

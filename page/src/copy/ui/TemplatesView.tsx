@@ -29,13 +29,13 @@ export function TemplatesView() {
             {shelf.list.map((tpl) => (
               <tr key={tpl.name} data-name={tpl.name}>
                 <td class="template-name">{tpl.name}</td>
-                <td class="muted">{modifiedText(tpl.modified)}</td>
-                <td class="template-actions">
+                <td class="muted template-time">{modifiedText(tpl.modified)}</td>
+                <td><div class="template-actions">
                   {offers('insertTemplate') && <button type="button" class="btn btn-small btn-primary" data-testid="template-insert" onClick={() => insertTemplate(tpl.name)}>{t('insert')}</button>}
                   {offers('renameTemplate') && <button type="button" class="btn btn-small" data-testid="template-rename" onClick={() => askRename(tpl.name)}>{t('rename')}</button>}
                   {offers('openTemplateFile') && <button type="button" class="btn btn-small" data-testid="template-open" onClick={() => openTemplateFile(tpl.name)}>{t('openAsFile')}</button>}
                   {offers('deleteTemplate') && <button type="button" class="btn btn-small btn-danger-outline" data-testid="template-delete" onClick={() => askDeleteTemplate(tpl.name)}>{t('remove')}</button>}
-                </td>
+                </div></td>
               </tr>
             ))}
           </tbody>
