@@ -117,7 +117,7 @@ export function CopyView() {
             <h2>{sourceTitle(source)}</h2>
           </div>
           <div class="header-actions">
-            {phase.kind === 'choose' && offers('saveTemplate') && source.kind !== 'template' && (
+            {phase.kind === 'choose' && offers('saveTemplate') && (
               <button type="button" class="btn" disabled={!chosen} data-testid="copy-save-template"
                 onClick={() => askSaveTemplate(copying.doc, copying.chosenIds())}>{t('saveAsTemplate')}</button>
             )}
