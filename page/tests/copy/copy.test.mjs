@@ -115,6 +115,7 @@ test('entries that name nothing to find again are not offered, and change nothin
     { kind: 'setting_changed' },
     { kind: 'unknown_added' },
     { kind: 'something_new', key: 'x' },
+    { kind: 'setting_changed', key: 'counters', changes: [{ path: 'Z' }] },
   ];
   for (const e of cases) {
     assert.equal(M.canTake(e), false, JSON.stringify(e));

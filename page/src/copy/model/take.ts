@@ -29,7 +29,9 @@ function findObject(doc: Doc, type: string, id: number): number {
 /** Whether the entry names something the page can bring over (an object without a numeric id cannot be found again). */
 export function canTake(entry: TakeEntry): boolean {
   if (entry.kind.startsWith('object_')) return typeof entry.type === 'string' && typeof entry.id === 'number';
-  if (entry.kind.startsWith('setting_')) return typeof entry.key === 'string';
+  // The counters are the controller's count of its own changes, kept by the page for Apply: never a
+  // value to bring from another configuration.
+  if (entry.kind.startsWith('setting_')) return typeof entry.key === 'string' && entry.key !== 'counters';
   if (entry.kind.startsWith('unknown_')) return typeof entry.line === 'string';
   return false;
 }
