@@ -1,6 +1,6 @@
 // The utility's "handler" object, reached through the web channel. Outside the program (a plain
 // browser) there is no channel: the page still shows and edits documents.
-import type { Json, Obj } from './model/json';
+import type { Doc, Json, Obj } from './model/json';
 import { messages, ui } from './app_state';
 import { t } from './i18n';
 
@@ -16,7 +16,20 @@ export interface Handler {
   requestTrendData?(request: number, keys: TrendKey[], fromMs: number, toMs: number): void;
   setPollInterval?(seconds: number): void;
   saveText?(suggestedFileName: string, text: string): void;
+  // Copying objects between configurations is worked out by the program (one engine for the page and
+  // velk); these answer through window.program_answer too.
+  previewCopy?(request: number, job: CopyJob): void;
+  saveTemplate?(request: number, name: string, chosen: { source: Doc; ids: number[] }): void;
+  listTemplates?(request: number): void;
+  renameTemplate?(request: number, oldName: string, newName: string): void;
+  deleteTemplate?(request: number, name: string): void;
+  // The program answers these by calling window.copy_source, or by opening the file itself.
+  insertTemplate?(name: string): void;
+  openTemplateFile?(name: string): void;
 }
+
+/** What to copy: the chosen objects (by id) of the source into the target, with or without what they refer to. */
+export interface CopyJob { target: Doc; source: Doc; ids: number[]; with_references: boolean }
 
 /** A series of the recorded history: a field (a dotted path for nested ones) of an object's state on a controller. */
 export interface TrendKey { serial: string; id: number; field: string }
@@ -37,6 +50,8 @@ export function connectHandler(): void {
   }
   new window.QWebChannel(transport, (channel) => {
     window.handler = channel.objects.handler as Handler;
+    // What the page offers depends on what the program can do: show it now that the handler is known.
+    ui.set({});
     // The program's own texts (its questions, boxes and menus) follow the language the page speaks. The
     // program chooses the language at start (window.set_language); the page tells it of every switch.
     let told = ui.english;
@@ -105,7 +120,7 @@ function ask(send: (request: number) => void, done: (value: unknown) => void): v
   send(request);
 }
 
-/** The program's answer to a question the page asked; an answer nobody waits for is dropped. */
+/** The program's answer to any question the page asked it; an answer nobody waits for is dropped. */
 export function programAnswer(request: number, value: unknown): void {
   const done = waiting.get(request);
   if (!done) return;
@@ -147,4 +162,52 @@ export function saveText(fileName: string, text: string): void {
   a.click();
   a.remove();
   setTimeout(() => URL.revokeObjectURL(url), 10_000);
+}
+
+type HandlerMethod = { [K in keyof Handler]-?: NonNullable<Handler[K]> extends (...args: never[]) => void ? K : never }[keyof Handler];
+
+/** Whether the program offers the operation (an older one, or a plain browser, may not). */
+export function offers(method: HandlerMethod): boolean {
+  return typeof window.handler?.[method] === 'function';
+}
+
+/** The program's preview of a copy: { document, report } or { error: [ru, en] }, handed to done. */
+export function previewCopy(job: CopyJob, done: (value: unknown) => void): boolean {
+  if (!offers('previewCopy')) return false;
+  const plain: CopyJob = { target: job.target, source: job.source, ids: job.ids.slice(), with_references: job.with_references };
+  ask((request) => window.handler!.previewCopy!(request, plain), done);
+  return true;
+}
+
+/** Keeps the chosen objects of the source (and what they refer to) as a template file of the program. */
+export function saveTemplate(name: string, source: Doc, ids: number[], done: (value: unknown) => void): boolean {
+  if (!offers('saveTemplate')) return false;
+  ask((request) => window.handler!.saveTemplate!(request, name, { source, ids: ids.slice() }), done);
+  return true;
+}
+
+export function listTemplates(done: (value: unknown) => void): boolean {
+  if (!offers('listTemplates')) return false;
+  ask((request) => window.handler!.listTemplates!(request), done);
+  return true;
+}
+
+export function renameTemplate(oldName: string, newName: string, done: (value: unknown) => void): boolean {
+  if (!offers('renameTemplate')) return false;
+  ask((request) => window.handler!.renameTemplate!(request, oldName, newName), done);
+  return true;
+}
+
+export function deleteTemplate(name: string, done: (value: unknown) => void): boolean {
+  if (!offers('deleteTemplate')) return false;
+  ask((request) => window.handler!.deleteTemplate!(request, name), done);
+  return true;
+}
+
+export function insertTemplate(name: string): void {
+  window.handler?.insertTemplate?.(name);
+}
+
+export function openTemplateFile(name: string): void {
+  window.handler?.openTemplateFile?.(name);
 }

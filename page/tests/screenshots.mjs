@@ -6,6 +6,7 @@ import { decodedStates, exampleText, importBundle, madeUpHistory, openBrowser } 
 const out = path.resolve(process.argv[2] || 'page-screenshots');
 const doc = JSON.parse(exampleText());
 const S = await importBundle('src/schema/index.ts');
+const C = await importBundle('tests/copy/entry.ts');
 // States as the utility decodes them: a circuit in the mode Комфорт led by its air sensor, a boiler
 // adapter whose boiler fails (burner on, OpenTherm values present), a sensor that gives no value.
 const states = Object.fromEntries(decodedStates([
@@ -14,6 +15,67 @@ const states = Object.fromEntries(decodedStates([
   '#Y703$65535,2975,0,1',
   '#Y700$4512,0,0,0',
 ]));
+
+// The controller's side of a comparison: a siren that sounds longer, a user who is not there, a fob
+// the page's document lacks.
+function controllerSide() {
+  const other = structuredClone(doc);
+  const buzzer = other.buzzers[0];
+  buzzer.work_time = buzzer.work_time * 2;
+  buzzer.name = `${buzzer.name} (двор)`;
+  other.users.pop();
+  other.fobs.push({ ...other.fobs[0], name: 'Брелок гостя', id: 9999 });
+  return other;
+}
+
+// A copy of a pump and a user from another installation, as the program would work it out: new ids,
+// the user's fob copied with it, its role kept, the pump's pressure sensor not there.
+function copyPreview(target) {
+  const next = Math.max(...S.TYPES.flatMap((t) => (target[t.type] ?? []).map((o) => o.id))) + 1;
+  const pump = { ...doc.pumps[0], id: next };
+  const user = doc.users[0];
+  const fob = user.key_and_radiotag_list[0];
+  const copiedUser = { ...user, key_and_radiotag_list: [next + 2, ...user.key_and_radiotag_list.slice(1).map(() => 0)], id: next + 1 };
+  const fobObject = (doc.fobs ?? []).find((f) => f.id === fob) ?? doc.tm_keys.find((k) => k.id === fob);
+  const fobType = doc.fobs?.some((f) => f.id === fob) ? 'fobs' : 'tm_keys';
+  return {
+    document: { ...target, pumps: [...target.pumps, pump], users: [...target.users, copiedUser], [fobType]: [...target[fobType], { ...fobObject, id: next + 2 }] },
+    report: {
+      copied: [{ type: 'pumps', old_id: doc.pumps[0].id, new_id: next }, { type: fobType, old_id: fob, new_id: next + 2 }, { type: 'users', old_id: user.id, new_id: next + 1 }],
+      rewritten: [{ type: 'users', object_id: next + 1, field: 'key_and_radiotag_list[0]', old_id: fob, new_id: next + 2 }],
+      kept: user.role_list.map((r, i) => ({ type: 'users', object_id: next + 1, field: `role_list[${i}]`, id: r, target_type: 'user_roles' })),
+      cleared: [
+        { type: 'pumps', object_id: next, field: 'pressure_sensor', id: 4321, why: 'absent', target_type: 'analog_inputs' },
+        ...user.key_and_radiotag_list.slice(1).map((id, i) => ({ type: 'users', object_id: next + 1, field: `key_and_radiotag_list[${i + 1}]`, id, why: 'wrong_type', target_type: 'fobs' })),
+      ],
+    },
+  };
+}
+
+/** The take buttons of a comparison, a copy's preview and the list of templates. */
+async function takeCopyAndTemplates(page, shot, lang) {
+  const other = controllerSide();
+  await page.evaluate(([e, title, o]) => window.show_comparison(e, title, o), [C.diff(other, doc), lang === 'en' ? 'Comparison with the controller' : 'Сравнение с контроллером', other]);
+  await shot('take');
+  await page.keyboard.press('Escape');
+  const answer = copyPreview(doc);
+  await page.evaluate((a) => { window.__copyAnswer = a; }, answer);
+  await page.evaluate((s) => window.copy_source({ kind: 'file', name: 'dacha.txt' }, s), doc);
+  await page.locator(`.copy-objects li[data-id="${doc.pumps[0].id}"] input`).check();
+  await page.locator(`.copy-objects li[data-id="${doc.users[0].id}"] input`).check();
+  await shot('copy-choose');
+  await page.click('[data-testid=copy-preview-button]');
+  await page.waitForSelector('[data-testid=copy-preview]');
+  await shot('copy-preview');
+  await page.click('[data-testid=copy-cancel]');
+  await page.evaluate(() => window.show_templates([
+    { name: 'Котельная с двумя контурами', modified: '2026-12-15T08:30:00Z' },
+    { name: 'Гараж', modified: '2026-12-14T17:00:00Z' },
+    { name: 'Охрана дачи', modified: '2026-11-02T11:45:00Z' },
+  ]));
+  await shot('templates');
+}
+
 const browser = await openBrowser();
 try {
   for (const [width, height] of [[1024, 700], [1400, 950]]) {
@@ -70,6 +132,8 @@ try {
       await page.keyboard.press('F1');
       await page.waitForSelector('[data-testid=help]');
       await shot('help');
+      await page.keyboard.press('Escape');
+      await takeCopyAndTemplates(page, shot, lang);
       await page.close();
     }
   }

@@ -52,10 +52,14 @@ function builtPage() {
   return dir;
 }
 
-// Stands in for the program's web channel: the handler records every call in window.__calls. The
-// recorded history it answers from (later, through window.program_answer, as the program does) is window.__trendStore, { series: [{ serial, id, field, times,
-// values }], events: [{ time, serial, kind, detail }] }, which a test sets; like the channel, it hands
-// results to the callback later, not within the call.
+// Stands in for the program's web channel: the handler records every call in window.__calls and, like
+// the program, answers questions later (not within the call) through window.program_answer. What it
+// answers from, each set by a test:
+// - window.__trendStore, the recorded history: { series: [{ serial, id, field, times, values }],
+//   events: [{ time, serial, kind, detail }] };
+// - window.__copyAnswer, the answer to previewCopy: a value, or a function of the job giving one;
+// - window.__templates, the program's templates [{ name, modified }], which rename, delete and save
+//   change; window.__templateAnswer, when set, is the answer to them instead ({ error: [ru, en] }).
 const FAKE_CHANNEL = `
   window.__calls = [];
   window.qt = { webChannelTransport: {} };
@@ -91,6 +95,37 @@ const FAKE_CHANNEL = `
         }, 0);
       },
     };
+    const answer = (request, value) => setTimeout(() => window.program_answer(request, value), 0);
+    const templates = () => (window.__templates = window.__templates || []);
+    const templateCall = (request, change) => {
+      if (window.__templateAnswer) return answer(request, window.__templateAnswer);
+      change();
+      answer(request, { ok: true });
+    };
+    Object.assign(handler, {
+      previewCopy(request, job) {
+        record('previewCopy')(job);
+        answer(request, typeof window.__copyAnswer === 'function' ? window.__copyAnswer(job) : window.__copyAnswer);
+      },
+      listTemplates(request) {
+        record('listTemplates')();
+        answer(request, templates());
+      },
+      saveTemplate(request, name, chosen) {
+        record('saveTemplate')(name, chosen.ids);
+        templateCall(request, () => templates().push({ name, modified: '2026-12-16T10:00:00Z' }));
+      },
+      renameTemplate(request, oldName, newName) {
+        record('renameTemplate')(oldName, newName);
+        templateCall(request, () => { const t = templates().find((x) => x.name === oldName); if (t) t.name = newName; });
+      },
+      deleteTemplate(request, name) {
+        record('deleteTemplate')(name);
+        templateCall(request, () => { window.__templates = templates().filter((x) => x.name !== name); });
+      },
+      insertTemplate: record('insertTemplate'),
+      openTemplateFile: record('openTemplateFile'),
+    });
     ready({ objects: { handler } });
   };
 `;

@@ -6,12 +6,16 @@ import { isEnglish, label, t } from '../i18n';
 import type { Doc } from '../model/json';
 import type { Entry } from './diff';
 import { describeChange, fieldAt } from './summary';
+import { canTake } from '../copy/model/take';
+import type { Taker } from './take_actions';
 
 export interface EntryListProps {
   entries: Entry[];
   doc: Doc;             // the document the links and references lead into
   onOpenObject(type: string, id: number): void;
   onOpenSettings(): void;
+  /** Offered when the other side's whole document is at hand: every difference can be taken from it. */
+  take?: Taker;
 }
 
 function heading(e: Entry): string {
@@ -23,9 +27,14 @@ const TAGS: Record<string, [string, string, string]> = {
   added: ['добавлен', 'added', 'tag-added'], removed: ['удалён', 'removed', 'tag-removed'], changed: ['изменён', 'changed', 'tag-changed'],
 };
 
-function EntryRow({ entry, doc, onOpenObject, onOpenSettings }: { entry: Entry } & Omit<EntryListProps, 'entries'>) {
+function TakeButton({ onClick, testid }: { onClick(): void; testid: string }) {
+  return <button type="button" class="btn btn-small take" title={t('takeHint')} data-testid={testid} onClick={onClick}>{t('take')}</button>;
+}
+
+function EntryRow({ entry, doc, onOpenObject, onOpenSettings, take }: { entry: Entry } & Omit<EntryListProps, 'entries'>) {
   const [russian, english, tagClass] = TAGS[entry.kind.slice(entry.kind.indexOf('_') + 1)];
   const tag = isEnglish() ? english : russian;
+  const takeable = !!take && canTake(entry);
   let title;
   if (entry.type) {
     const text = `#${String(entry.id)}${entry.name ? ` «${entry.name}»` : ''}`;
@@ -41,11 +50,16 @@ function EntryRow({ entry, doc, onOpenObject, onOpenSettings }: { entry: Entry }
   return (
     <li class="compare-entry" data-kind={entry.kind} data-type={entry.type ?? ''} data-id={entry.id ?? ''}>
       <span class={`tag ${tagClass}`}>{tag}</span>{title}
+      {takeable && <TakeButton testid="take" onClick={() => take!.entry(entry)} />}
       {entry.changes && entry.changes.length > 0 && (
         <ul class="compare-changes">
           {entry.changes.map((c) => {
             const d = describeChange(entry, c, doc);
-            return <li key={c.path} data-path={c.path}><span class="compare-where">{d.where}</span>: <span class="compare-old">{d.old}</span> → <span class="compare-new">{d.now}</span></li>;
+            return (
+              <li key={c.path} data-path={c.path}><span class="compare-where">{d.where}</span>: <span class="compare-old">{d.old}</span> → <span class="compare-new">{d.now}</span>
+                {takeable && entry.changes!.length > 1 && <TakeButton testid="take-change" onClick={() => take!.change(entry, c.path)} />}
+              </li>
+            );
           })}
         </ul>
       )}
@@ -64,9 +78,14 @@ export function EntryList(props: EntryListProps) {
     <div class="compare-groups" data-testid="compare-entries">
       {groups.map((g) => (
         <section key={g.title} class="compare-group">
-          <h3>{g.title}</h3>
+          <h3>{g.title}
+            {props.take && g.entries.some(canTake) && (
+              <button type="button" class="btn btn-small take" data-testid="take-type" title={t('takeHint')}
+                onClick={() => props.take!.entries(g.entries.filter(canTake))}>{t('takeType')}</button>
+            )}
+          </h3>
           <ul class="card change-list">
-            {g.entries.map((e, i) => <EntryRow key={i} entry={e} doc={props.doc} onOpenObject={props.onOpenObject} onOpenSettings={props.onOpenSettings} />)}
+            {g.entries.map((e, i) => <EntryRow key={i} entry={e} doc={props.doc} onOpenObject={props.onOpenObject} onOpenSettings={props.onOpenSettings} take={props.take} />)}
           </ul>
         </section>
       ))}

@@ -5,8 +5,8 @@ import { messages, store, ui } from '../app_state';
 import { isMap, type Doc } from '../model/json';
 import { t } from '../i18n';
 import type { Entry } from './diff';
-import { EntryList } from './EntryList';
-import { summaryLine } from './summary';
+import { ComparisonBody } from './ComparisonBody';
+export { openObject, openSettings } from './open_actions';
 
 interface CompareHandler {
   compareWithController?(doc: Doc): void;
@@ -29,28 +29,18 @@ export function compareWithFile(): void {
   compareHandler()?.compareWithFile?.(store.doc);
 }
 
-/** Opens an object of the page's document, as a click in its list does. */
-export function openObject(type: string, id: number): void {
-  const list = store.doc[type];
-  const present = Array.isArray(list) && list.some((o) => isMap(o) && o.id === id);
-  ui.set({ view: { kind: 'type', type }, query: '', modal: null });
-  if (present) store.select({ type, id });
-}
-
-export function openSettings(): void {
-  ui.set({ view: { kind: 'settings' }, query: '', modal: null });
-}
-
-/** What the program calls with the entries (from the other configuration to the page's document). */
-export function showComparison(entries: unknown, title: unknown): void {
+/**
+ * What the program calls with the entries (from the other configuration to the page's document) and,
+ * from programs that can, the other configuration itself, whose differences can then be taken.
+ */
+export function showComparison(entries: unknown, title: unknown, other?: unknown): void {
   const list = typeof entries === 'string' ? JSON.parse(entries) : entries;
   if (!Array.isArray(list)) {
     messages.add(() => t('badComparison'), 'error');
     return;
   }
-  const body = h('div', { class: 'compare-view', 'data-testid': 'compare-view' },
-    h('p', { class: 'compare-summary', 'data-testid': 'compare-summary' }, summaryLine(list as Entry[])),
-    h(EntryList, { entries: list as Entry[], doc: store.doc, onOpenObject: openObject, onOpenSettings: openSettings }));
+  const otherDoc = typeof other === 'string' ? JSON.parse(other) : other;
+  const body = h(ComparisonBody, { entries: list as Entry[], other: isMap(otherDoc) ? (otherDoc as Doc) : null, madeFor: store.doc });
   ui.set({ modal: { title: typeof title === 'string' ? title : 'Сравнение', children: body } });
 }
 

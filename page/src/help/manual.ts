@@ -75,6 +75,20 @@ export const MANUAL: Section[] = [
     body: [
       { p: ['Значок «Изменено: N» показывает правки с момента чтения или записи. Там же — «Сравнить с контроллером» и «Сравнить с файлом…»: различия по объектам, каждое со ссылкой на объект.',
         'The "Changed: N" badge shows the edits since the document was read or written. There too, "Compare with controller" and "Compare with file…": the differences object by object, each linking to its object.'] },
+      { p: ['«Взять» переносит различие с другой стороны в открытую конфигурацию: настройку, объект целиком (с его номером) или одно поле; «Взять все этого типа» и «Взять все» — сразу несколько. Каждое взятие отменяется одним Ctrl+Z. В «Изменено» «Взять» возвращает прочитанное значение.',
+        '"Take" brings a difference from the other side into the open configuration: a setting, a whole object (with its id) or one field; "Take all of this type" and "Take all" bring several at once. Each take is undone by one Ctrl+Z. In "Changed", "Take" brings back the value as read.'] },
+    ],
+  },
+  {
+    id: 'copy',
+    title: ['Копирование объектов и шаблоны', 'Copying objects and templates'],
+    body: [
+      { p: ['Объекты другой конфигурации (файла, контроллера или шаблона) можно скопировать в открытую: отметьте их, оставьте «с тем, на что они ссылаются», чтобы взять и датчики, ключи и прочее, на что они ссылаются, и нажмите «Предпросмотр».',
+        'Objects of another configuration (a file, a controller or a template) can be copied into the open one: tick them, keep "with what they refer to" to bring the sensors, keys and the rest they refer to, and press "Preview".'] },
+      { p: ['Предпросмотр показывает новые номера копий и судьбу каждой ссылки; очищенные ссылки — предупреждения. «Копировать» вносит всё одной правкой (Ctrl+Z отменяет), «Отмена» ничего не меняет.',
+        'The preview shows the copies\' new ids and what becomes of each reference; cleared references are warnings. "Copy" makes it all one edit (Ctrl+Z undoes it), "Cancel" changes nothing.'] },
+      { p: ['«Сохранить как шаблон…» (в копировании и у открытого объекта) сохраняет объекты для других установок; «Шаблоны» слева — вставить, переименовать, удалить или открыть шаблон как файл.',
+        '"Save as template…" (when copying, and on an open object) keeps objects for other installations; "Templates" on the left inserts, renames, deletes or opens a template as a file.'] },
     ],
   },
   {

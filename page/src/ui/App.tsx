@@ -15,6 +15,8 @@ import { Modal } from './Modal';
 import { HelpView } from '../help/HelpView';
 import { showHelp } from './help_actions';
 import { TrendsView } from '../trends/ui/TrendsView';
+import { CopyView } from '../copy/ui/CopyView';
+import { TemplatesView } from '../copy/ui/TemplatesView';
 
 function isEditable(target: EventTarget | null): boolean {
   const el = target as HTMLElement | null;
@@ -57,6 +59,8 @@ export function App() {
         <Sidebar />
         <main class="main">
           {v.kind === 'help' ? <HelpView />
+            : v.kind === 'copy' && !ui.query.trim() ? <CopyView />
+            : v.kind === 'templates' && !ui.query.trim() ? <TemplatesView />
             : !store.loaded ? <div class="banner" data-testid="no-config">{t('noConfig')}</div>
             : ui.query.trim() ? <SearchResults query={ui.query} />
             : v.kind === 'type' ? <TypeView type={v.type} />

@@ -10,6 +10,8 @@ import { useSubscribe } from './hooks';
 import { FaultsContext, FieldsForm, type FieldFaults } from './FieldEditor';
 import { StatePanel } from './StatePanel';
 import { CommandPanel } from './CommandPanel';
+import { offers } from '../bridge';
+import { askSaveTemplate } from '../copy/ui/copy_actions';
 
 export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: number }) {
   useSubscribe(store, ui);
@@ -41,7 +43,13 @@ export function ObjectPanel({ schema, index }: { schema: TypeSchema; index: numb
     <div class="object-panel" ref={root} data-testid="object-panel" data-type={schema.type} data-id={String(id)}>
       <div class="panel-head">
         <div>
-          <div class="eyebrow">{label(schema)} · #{String(obj.id)}</div>
+          <div class="eyebrow">
+            <span class="eyebrow-text">{label(schema)} · #{String(obj.id)}</span>
+            {/* Beside the type, where it never moves the title or the fields when the status tag comes and goes. */}
+            {offers('saveTemplate') && (
+              <button type="button" class="link eyebrow-action" data-testid="object-save-template" onClick={() => askSaveTemplate(store.doc, [id])}>{t('saveAsTemplate')}</button>
+            )}
+          </div>
           <h2>{objectName(obj) || `#${String(obj.id)}`}</h2>
         </div>
         {status !== 'same' && <span class={`tag tag-${status}`} data-testid="status">{status === 'added' ? t('newObject') : t('modified')}</span>}

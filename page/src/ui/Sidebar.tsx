@@ -3,6 +3,8 @@ import { store, ui } from '../app_state';
 import { label, t } from '../i18n';
 import { rawList } from '../model/document';
 import { useSubscribe } from './hooks';
+import { offers } from '../bridge';
+import { showTemplates } from '../copy/ui/copy_actions';
 
 export function Sidebar() {
   useSubscribe(store, ui);
@@ -25,6 +27,11 @@ export function Sidebar() {
               <button type="button" class={`nav-item ${v.kind === 'unknown' ? 'active' : ''} ${unknown ? '' : 'empty'}`} onClick={() => open({ kind: 'unknown' })} data-testid="nav-unknown">
                 <span>{t('unknownLines')}</span><span class="count">{unknown}</span>
               </button>
+              {offers('listTemplates') && (
+                <button type="button" class={`nav-item ${v.kind === 'templates' ? 'active' : ''}`} onClick={() => showTemplates()} data-testid="nav-templates" title={t('templatesHint')}>
+                  <span>{t('templates')}</span>
+                </button>
+              )}
             </>
           ) : TYPES.filter((ty) => ty.group === g.id).map((ty) => {
             const n = rawList(store.doc, ty.type).length;

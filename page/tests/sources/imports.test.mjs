@@ -115,6 +115,7 @@ test('the tables and the model import only what lies below them', () => {
     'schema/': (m) => m.startsWith('schema/'),
     'model/': (m) => m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
     'trends/model/': (m) => m.startsWith('trends/model/') || m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
+    'copy/model/': (m) => m.startsWith('copy/model/') || m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
     'i18n.ts': (m) => m === 'i18n_en.ts',
   };
   const faults = [];
