@@ -137,5 +137,35 @@ TEST_F(CopyWindowTest, AComparisonWithTheControllerCarriesItsDocumentToTakeFrom)
   EXPECT_EQ(other["pumps"][0]["name"], "Насос");
 }
 
+TEST_F(CopyWindowTest, ThePagesCopyViewCopiesAFilesObjectThroughTheWindowsPreview) {
+  // The page's own views this time, not the stand-ins.
+  run_js(page(), QStringLiteral("location.reload()"));
+  ASSERT_TRUE(wait_until([&] {
+    return js_text(QStringLiteral("String(typeof window.copy_source === 'function' && !!window.handler)")) ==
+           "true";
+  }));
+  window->passConfigInJS(QString::fromStdString(CONFIG));
+  dialogs.open_answers = {write_other()};
+  window->findChild<QAction*>(QStringLiteral("copyFromFile"))->trigger();
+  const QString zone = QStringLiteral("document.querySelector('.copy-objects li[data-id=\"9\"] input')");
+  ASSERT_TRUE(wait_until([&] { return js_text(QStringLiteral("String(!!%1)").arg(zone)) == "true"; }));
+  run_js(page(), zone + QStringLiteral(".click()"));
+  run_js(page(), QStringLiteral("document.querySelector('[data-testid=copy-preview-button]').click()"));
+  ASSERT_TRUE(wait_until([&] {
+    return js_text(QStringLiteral("String(!!document.querySelector('[data-testid=copy-confirm]'))")) ==
+           "true";
+  }));
+  EXPECT_NE(
+      js_text(QStringLiteral("document.querySelector('[data-testid=copy-copied]').innerText")).find("1"),
+      std::string::npos);
+  run_js(page(), QStringLiteral("document.querySelector('[data-testid=copy-confirm]').click()"));
+  ASSERT_TRUE(wait_until(
+      [&] { return js_text(QStringLiteral("String(window.save_config()[0].guard_zones.length)")) == "2"; }));
+  const Json zones =
+      text::read_json(js_text(QStringLiteral("JSON.stringify(window.save_config()[0].guard_zones)")));
+  EXPECT_EQ(zones[1]["id"], 1);
+  EXPECT_EQ(zones[1]["name"], "Склад");
+}
+
 }  // namespace
 }  // namespace velk::app::test
