@@ -12,14 +12,15 @@
 namespace velk::app::test {
 namespace {
 
-const std::string CONFIG = "#Z5=17,'Насос',7,90000\r\n#Z9=2,'Зона',0,0,[],[],[],[],[],[]\r\n";
-const std::string OTHER = "#Z9=2,'Склад',0,0,[],[],[],[],[],[]\r\n#Z12=17,'Насос ГВС',7,60000\r\n";
+const std::string COPY_TARGET_CONFIG = "#Z5=17,'Насос',7,90000\r\n#Z9=2,'Зона',0,0,[],[],[],[],[],[]\r\n";
+const std::string COPY_SOURCE_CONFIG =
+    "#Z9=2,'Склад',0,0,[],[],[],[],[],[]\r\n#Z12=17,'Насос ГВС',7,60000\r\n";
 
 class CopyWindowTest : public WindowTest {
  protected:
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
     dialogs.text_answers = {QStringLiteral("any")};
-    return {simulated_controller(8137, "SIM001", text::cp1251_encode(CONFIG))};
+    return {simulated_controller(8137, "SIM001", text::cp1251_encode(COPY_TARGET_CONFIG))};
   }
   void SetUp() override {
     ASSERT_TRUE(data_home.isValid());
@@ -51,7 +52,7 @@ class CopyWindowTest : public WindowTest {
     const QString path = file_path(QStringLiteral("other.txt"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(text::cp1251_encode(OTHER)));
+    file.write(QByteArray::fromStdString(text::cp1251_encode(COPY_SOURCE_CONFIG)));
     return path;
   }
   QTemporaryDir data_home;
@@ -144,7 +145,7 @@ TEST_F(CopyWindowTest, ThePagesCopyViewCopiesAFilesObjectThroughTheWindowsPrevie
     return js_text(QStringLiteral("String(typeof window.copy_source === 'function' && !!window.handler)")) ==
            "true";
   }));
-  window->passConfigInJS(QString::fromStdString(CONFIG));
+  window->passConfigInJS(QString::fromStdString(COPY_TARGET_CONFIG));
   dialogs.open_answers = {write_other()};
   window->findChild<QAction*>(QStringLiteral("copyFromFile"))->trigger();
   const QString zone = QStringLiteral("document.querySelector('.copy-objects li[data-id=\"9\"] input')");

@@ -12,13 +12,13 @@
 namespace velk::app::test {
 namespace {
 
-const std::string CONFIG = "#Z5=17,'Насос',7,90000\r\n#Z9=2,'Зона',0,0,[],[],[],[],[],[]\r\n";
+const std::string TRENDS_CONFIG = "#Z5=17,'Насос',7,90000\r\n#Z9=2,'Зона',0,0,[],[],[],[],[],[]\r\n";
 
 class TrendsWindowTest : public WindowTest {
  protected:
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
     dialogs.text_answers = {QStringLiteral("any")};
-    return {simulated_controller(8137, "SIM001", text::cp1251_encode(CONFIG))};
+    return {simulated_controller(8137, "SIM001", text::cp1251_encode(TRENDS_CONFIG))};
   }
   void SetUp() override {
     // A trend store of the test's own.
