@@ -31,7 +31,8 @@ class CopyWindowTest : public WindowTest {
     ASSERT_TRUE(wait_until([&] { return window->config().has_value() && !window->transfer_running(); }));
     // What the window hands the page, kept where the test reads it.
     run_js(page(),
-           QStringLiteral("window.copy_source = (s, d) => { window.__source = JSON.stringify([s, d]); }; "
+           QStringLiteral("window.__page_copy_source = window.copy_source; "
+                          "window.copy_source = (s, d) => { window.__source = JSON.stringify([s, d]); }; "
                           "window.show_templates = (l) => { window.__templates = JSON.stringify(l); };"));
   }
   Json page_value(const QString& name) {
@@ -139,13 +140,8 @@ TEST_F(CopyWindowTest, AComparisonWithTheControllerCarriesItsDocumentToTakeFrom)
 }
 
 TEST_F(CopyWindowTest, ThePagesCopyViewCopiesAFilesObjectThroughTheWindowsPreview) {
-  // The page's own views this time, not the stand-ins.
-  run_js(page(), QStringLiteral("location.reload()"));
-  ASSERT_TRUE(wait_until([&] {
-    return js_text(QStringLiteral("String(typeof window.copy_source === 'function' && !!window.handler)")) ==
-           "true";
-  }));
-  window->passConfigInJS(QString::fromStdString(COPY_TARGET_CONFIG));
+  // The page's own copy view this time, not the stand-in.
+  run_js(page(), QStringLiteral("window.copy_source = window.__page_copy_source"));
   dialogs.open_answers = {write_other()};
   window->findChild<QAction*>(QStringLiteral("copyFromFile"))->trigger();
   const QString zone = QStringLiteral("document.querySelector('.copy-objects li[data-id=\"9\"] input')");
