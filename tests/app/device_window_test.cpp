@@ -537,7 +537,8 @@ TEST_F(DeviceWindowTest, ARefusedSaveIsShownInAnErrorBoxAndTheButtonsComeBack) {
   connected().set_faults(faults);
   window->saveConfig2Device(Json::array({parser::config_dict_from_text(ZONE_AND_PUMP_CONFIG).document,
                                          Json::array({Json::array({5, "RunScenario", Json::object()})})}));
-  ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
+  // The box and the test's own record of the failure come from two deliveries of the same signal.
+  ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty() && !failures.empty(); }));
   const ShownMessage& shown = dialogs.messages[0];
   EXPECT_EQ(shown.caption, "Error");
   EXPECT_TRUE(
