@@ -31,7 +31,7 @@ TEST(ReportHtml, EscapesTheCharactersOfMarkup) {
   for (const EscapeCase& c : ESCAPE_CASES) EXPECT_EQ(escape_html(c.text), c.escaped) << c.text;
 }
 
-std::string written(const Node& node) {
+std::string html_written(const Node& node) {
   std::string out;
   node.write(out);
   return out;
@@ -47,14 +47,14 @@ Node html_nested_sample() {
   return table;
 }
 
-struct BuildCase {
+struct HtmlBuildCase {
   const char* what;
   Node node;
   const char* html;
 };
 
 TEST(ReportHtml, WritesWhatIsBuiltClosedAndEscaped) {
-  const BuildCase cases[] = {
+  const HtmlBuildCase cases[] = {
       {"an empty element", Node::element("p"), "<p></p>"},
       {"text only", Node::text("a<b"), "a&lt;b"},
       {"a void element", Node::element("meta").attr("charset", "utf-8"), "<meta charset=\"utf-8\">"},
@@ -66,7 +66,7 @@ TEST(ReportHtml, WritesWhatIsBuiltClosedAndEscaped) {
       {"a style sheet as it is", Node::style("a > b { color: red; }"),
        "<style>a > b { color: red; }</style>"},
   };
-  for (const BuildCase& c : cases) EXPECT_EQ(written(c.node), c.html) << c.what;
+  for (const HtmlBuildCase& c : cases) EXPECT_EQ(html_written(c.node), c.html) << c.what;
 }
 
 TEST(ReportHtml, RefusesNamesAndContentThatWouldBreakTheMarkup) {
