@@ -249,6 +249,20 @@ Node report_rows(const ReportContext& ctx, const ObjectType& type, const Json& o
 
 // --- Heating ---------------------------------------------------------------------------------------
 
+// A circuit follows the timetables of the boiler group that heats it: they are shown with the group.
+void report_heat_source_timetables(const ReportContext& ctx, const Json& heat_source, Node& cell) {
+  const auto id = report_id_of(heat_source);
+  const auto found = id ? ctx.objects.find(*id) : ctx.objects.end();
+  if (found == ctx.objects.end() || found->second.type->type_name != "boiler_groups") return;
+  const ObjectType& group_type = *found->second.type;
+  const Json& timetables = report_field(group_type, *found->second.object, "timetables");
+  if (!timetables.is_array() || timetables.empty()) return;
+  cell.add("br");
+  cell.add("small", std::string(ctx.words.timetables) + ":");
+  cell.add("br");
+  cell.append(report_references(ctx, report_reference_field(group_type, "timetables"), timetables));
+}
+
 // The setpoints that the heating modes give a circuit, one a line: "Comfort: 22 °C".
 Node report_circuit_setpoints(const ReportContext& ctx, const Json& circuit_id) {
   Node out = Node::element("span");
@@ -311,7 +325,9 @@ void report_circuit_row(const ReportContext& ctx, const ObjectType& type, const 
       report_text_cell(kind == 1 ? std::string("—") : report_celsius(low) + " … " + report_celsius(high)));
   row.add("td").append(report_circuit_setpoints(ctx, report_field(type, circuit, "id")));
   row.append(report_reference_cell(ctx, type, circuit, "control_devices"));
-  row.append(report_reference_cell(ctx, type, circuit, "heat_source"));
+  Node heat_source = report_reference_cell(ctx, type, circuit, "heat_source");
+  report_heat_source_timetables(ctx, report_field(type, circuit, "heat_source"), heat_source);
+  row.append(std::move(heat_source));
 }
 
 Node report_heating_circuits(const ReportContext& ctx, const ObjectType& type, const Json& objects) {

@@ -151,7 +151,9 @@ const std::string REPORT_SMALL =
     "#Z620=1,'28FF00000620','Гостиная',0,0,5,300000,[],[],[]\n"
     "#Z622=1,'28FF00000622','Подача',0,0,5,300000,[],[],[]\n"
     "#Z605=15,'Кран пола',5,6,2000,90000\n"
-    "#Z607=16,'Радиаторы',2,2981,3430,620,0,622,0,5,[605,77],3,60000,0,1,25\n"
+    "#Z607=16,'Радиаторы',2,2981,3430,620,0,622,0,5,[605,77],3,60000,0,1,25,614\n"
+    "#Z614=26,'Группа котлов',0,168,1,300,[],[405]\n"
+    "#Z405=22\n"
     "#Z612=20,'Комфорт',[607],[225],[0],1\n"
     "#Z10=4,'Иван Петров','+79990001122',[],[15],'7788',1\n"
     "#Z15=19,'Хозяева',255,[],[10]\n";
@@ -167,6 +169,9 @@ TEST(HandoverReport, ObjectsByNameWithTheirIds) {
       {"its setpoint in the mode", "Комфорт: 22.5 °C"},
       {"a device that is not in the configuration",
        "<span>Кран пола <small>#605</small></span><br><span>#77 <small>(нет в конфигурации)</small></span>"},
+      {"the timetables of the boiler group that heats it",
+       "<span>Группа котлов <small>#614</small></span></span><br><small>Расписания:</small><br>"
+       "<span><span>Недельные расписания <small>#405</small></span></span></td>"},
       {"the user's role", "<span>Хозяева <small>#15</small></span>"},
       {"the installation", "<strong>Объект: </strong>Дом у озера</p>"},
       {"the controller",
@@ -177,7 +182,7 @@ TEST(HandoverReport, ObjectsByNameWithTheirIds) {
   };
   for (const auto& [what, text] : shown) EXPECT_NE(html.find(text), std::string::npos) << what;
   // Parts without objects are left out.
-  for (const char* absent : {"Охрана", "Котлы", "Оповещения", "Расписания"})
+  for (const char* absent : {"Охрана", "Оповещения"})
     EXPECT_EQ(html.find(std::string("<h2>") + absent), std::string::npos) << absent;
   EXPECT_EQ(html.find("data-type=\"pumps\""), std::string::npos);
 }
