@@ -9,6 +9,7 @@ std::span<const Command> commands() {
       Command{"config", config_command},   Command{"frame", frame_command},
       Command{"state", state_command},     Command{"command", command_command},
       Command{"diff", diff_command},       Command{"copy", copy_command},
+      Command{"report", report_command},
 #ifdef VELK_CLI_DEVICE
       Command{"devices", devices_command}, Command{"pull", pull_command},
       Command{"push", push_command},       Command{"flash", flash_command},

@@ -28,6 +28,7 @@ int state_command(const Arguments& args);
 int command_command(const Arguments& args);
 int diff_command(const Arguments& args);
 int copy_command(const Arguments& args);
+int report_command(const Arguments& args);
 
 // The device commands; built only with the device library (VELK_BUILD_APP).
 int devices_command(const Arguments& args);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/text/json.h"
@@ -11,5 +12,13 @@ namespace velk::cli {
 // for the device commands. Fails with std::runtime_error when the source cannot be read, or naming the
 // source when it holds no configuration text.
 Json read_config_source(const std::string& source, bool password_stdin);
+
+struct ConfigSource {
+  Json document;
+  std::optional<std::string> serial;  // of the controller read, for a device source
+};
+
+// The same, with the serial number of the controller when the source is one.
+ConfigSource read_config_source_of(const std::string& source, bool password_stdin);
 
 }  // namespace velk::cli

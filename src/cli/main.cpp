@@ -23,6 +23,8 @@ constexpr std::string_view PROGRAM_USAGE =
     "  diff [--json] A B      compare two configurations (files or device:SERIAL) object by object\n"
     "  copy FROM INTO --objects ID[,ID...] [--with-references] [-o OUT]\n"
     "                         copy objects between configurations, renumbering and rewriting references\n"
+    "  report [--lang ru|en] -o OUT.html [FILE]\n"
+    "                         write the handover report of a configuration (file or device:SERIAL) as HTML\n"
 #ifdef VELK_CLI_DEVICE
     "\n"
     "Commands with a controller (USB, or the simulated ones of VELK_SIMULATOR):\n"
