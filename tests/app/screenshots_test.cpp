@@ -191,8 +191,7 @@ TEST(Screenshots, DISABLED_TheTrendsOfTheLivingDemo) {
     const picks = [...document.querySelectorAll('.trends-pick')];
     const measured = picks.filter(b => /°C|%/.test(b.innerText)).slice(0, 5);
     const flags = picks.filter(b => /Работает|Running|Пламя|Flame/.test(b.innerText)).slice(0, 2);
-    [...measured, ...flags].forEach(b => b.click());
-    for (let i = 0; i < 4; ++i) document.querySelector('[data-testid=zoom-in]').click(); 0)"));
+    [...measured, ...flags].forEach(b => b.click()); 0)"));
   pump_events(3000);
   for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
     if (language == QLatin1String("en")) {
