@@ -16,38 +16,16 @@ const std::string COPY_TARGET_CONFIG = "#Z5=17,'Насос',7,90000\r\n#Z9=2,'З
 const std::string COPY_SOURCE_CONFIG =
     "#Z9=2,'Склад',0,0,[],[],[],[],[],[]\r\n#Z12=17,'Насос ГВС',7,60000\r\n";
 
-class CopyWindowTest : public WindowTest {
+class CopyWindowTest : public ReadControllerTest {
  protected:
-  std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
-    dialogs.text_answers = {QStringLiteral("any")};
-    return {simulated_controller(8137, "SIM001", text::cp1251_encode(COPY_TARGET_CONFIG))};
-  }
+  std::string controller_config() const override { return COPY_TARGET_CONFIG; }
   void SetUp() override {
-    ASSERT_TRUE(data_home.isValid());
-    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
-    WindowTest::SetUp();
-    ASSERT_TRUE(wait_until([&] { return window->link() == Link::logged_in; }));
-    window->loadFromUsbClicked();
-    ASSERT_TRUE(wait_until([&] { return window->config().has_value() && !window->transfer_running(); }));
+    ReadControllerTest::SetUp();
     // What the window hands the page, kept where the test reads it.
     run_js(page(),
            QStringLiteral("window.__page_copy_source = window.copy_source; "
                           "window.copy_source = (s, d) => { window.__source = JSON.stringify([s, d]); }; "
                           "window.show_templates = (l) => { window.__templates = JSON.stringify(l); };"));
-  }
-  Json page_value(const QString& name) {
-    EXPECT_TRUE(
-        wait_until([&] { return js_text(QStringLiteral("String(window.%1 || '')").arg(name)) != ""; }));
-    const Json value = text::read_json(js_text(QStringLiteral("window.%1").arg(name)));
-    run_js(page(), QStringLiteral("window.%1 = undefined").arg(name));
-    return value;
-  }
-  // What the page gets back for a request.
-  Json answer(const QString& request) {
-    run_js(page(), QStringLiteral("window.__answer = undefined; window.program_answer = (id, v) => { "
-                                  "window.__answer = JSON.stringify(v); }; ") +
-                       request);
-    return page_value(QStringLiteral("__answer"));
   }
   QString write_other() {
     const QString path = file_path(QStringLiteral("other.txt"));
@@ -56,7 +34,6 @@ class CopyWindowTest : public WindowTest {
     file.write(QByteArray::fromStdString(text::cp1251_encode(COPY_SOURCE_CONFIG)));
     return path;
   }
-  QTemporaryDir data_home;
 };
 
 TEST_F(CopyWindowTest, AFileAndTheControllerBecomeCopySourcesWithoutTouchingTheDocument) {

@@ -14,31 +14,9 @@ namespace {
 
 const std::string TRENDS_CONFIG = "#Z5=17,'Насос',7,90000\r\n#Z9=2,'Зона',0,0,[],[],[],[],[],[]\r\n";
 
-class TrendsWindowTest : public WindowTest {
+class TrendsWindowTest : public ReadControllerTest {
  protected:
-  std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
-    dialogs.text_answers = {QStringLiteral("any")};
-    return {simulated_controller(8137, "SIM001", text::cp1251_encode(TRENDS_CONFIG))};
-  }
-  void SetUp() override {
-    // A trend store of the test's own.
-    ASSERT_TRUE(data_home.isValid());
-    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
-    WindowTest::SetUp();
-    ASSERT_TRUE(wait_until([&] { return window->link() == Link::logged_in; }));
-    window->loadFromUsbClicked();
-    ASSERT_TRUE(wait_until([&] { return window->config().has_value() && !window->transfer_running(); }));
-  }
-  // What the page gets for a request of its Trends view.
-  Json answer(const QString& request) {
-    run_js(page(),
-           QStringLiteral("window.__answer = null; window.program_answer = (id, v) => { window.__answer = "
-                          "JSON.stringify(v); }; ") +
-               request);
-    EXPECT_TRUE(wait_until([&] { return js_text(QStringLiteral("String(window.__answer)")) != "null"; }));
-    return text::read_json(js_text(QStringLiteral("window.__answer")));
-  }
-  QTemporaryDir data_home;
+  std::string controller_config() const override { return TRENDS_CONFIG; }
 };
 
 TEST_F(TrendsWindowTest, StatesAndEventsAreRecordedAndThePageReadsThem) {

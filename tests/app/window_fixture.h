@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/fake_dialogs.h"
-#include "app/language_choice.h"
 #include "app/gui_helpers.h"
+#include "app/language_choice.h"
 #include "app/main_window.h"
 #include "app/resources.h"
+#include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
 #include "device/my_worker.h"
 #include "device/simulated_backend.h"
@@ -134,6 +135,41 @@ class WindowTest : public ::testing::Test {
 class NoControllerTest : public WindowTest {
  protected:
   std::vector<std::shared_ptr<sim::Controller>> make_controllers() override { return {}; }
+};
+
+// One controller logged in to, its configuration (`controller_config()`) read into the page, and a data
+// folder of the test's own, where backups, the trend store and templates go.
+class ReadControllerTest : public WindowTest {
+ protected:
+  virtual std::string controller_config() const = 0;
+  std::vector<std::shared_ptr<sim::Controller>> make_controllers() override {
+    dialogs.text_answers = {QStringLiteral("any")};
+    return {simulated_controller(8137, "SIM001", text::cp1251_encode(controller_config()))};
+  }
+  void SetUp() override {
+    ASSERT_TRUE(data_home.isValid());
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+    WindowTest::SetUp();
+    ASSERT_TRUE(wait_until([&] { return window->link() == Link::logged_in; }));
+    window->loadFromUsbClicked();
+    ASSERT_TRUE(wait_until([&] { return window->config().has_value() && !window->transfer_running(); }));
+  }
+  // The JSON a test's script left in window.<name>, which is cleared for the next one.
+  Json page_value(const QString& name) {
+    EXPECT_TRUE(
+        wait_until([&] { return js_text(QStringLiteral("String(window.%1 || '')").arg(name)) != ""; }));
+    const Json value = text::read_json(js_text(QStringLiteral("window.%1").arg(name)));
+    run_js(page(), QStringLiteral("window.%1 = undefined").arg(name));
+    return value;
+  }
+  // What the page's program_answer gets for a request it makes.
+  Json answer(const QString& request) {
+    run_js(page(), QStringLiteral("window.__answer = undefined; window.program_answer = (id, v) => { "
+                                  "window.__answer = JSON.stringify(v); }; ") +
+                       request);
+    return page_value(QStringLiteral("__answer"));
+  }
+  QTemporaryDir data_home;
 };
 
 }  // namespace velk::app::test
