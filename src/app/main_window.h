@@ -212,7 +212,7 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   void update_transfer_controls();
   // Shows the page what changes from `other` to the page's document; false when `other_text` is no
   // configuration (said in an "Error" box).
-  bool show_comparison(const std::string& other_text, const Json& page_document, const QString& title);
+  void show_comparison(const Json& other, const Json& page_document, const QString& title);
   // `other`: the document the entries go from, which the page may take from; null when there is none.
   void show_entries(const QString& entries, const QString& title, const Json& other);
   // Copying objects and templates (main_window_copy.cpp).

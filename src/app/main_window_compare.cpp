@@ -1,7 +1,6 @@
 // The page's compare view: the page's document against the controller's file or a file on the PC. The
 // other configuration is read here and compared here; the page's document is not touched, and the
 // page gets the entries (from the other configuration to its document) through show_comparison.
-#include <exception>
 
 #include "app/config_file.h"
 #include "app/dialogs.h"
@@ -11,7 +10,6 @@
 #include "app/window_words.h"
 #include "core/diff/diff.h"
 #include "core/diff/entry_json.h"
-#include "core/parser/config_document.h"
 #include "core/text/json_writer.h"
 
 namespace velk::app {
@@ -22,9 +20,8 @@ void MainWindow::compareRequested(const QVariant& pageDocument, bool withControl
   if (!withController) {
     const QString path = dialogs_.open_file_name(this);
     if (path.isEmpty()) return;
-    const std::optional<std::string> text = config_text_or_said_why(path);
-    if (!text) return;
-    show_comparison(*text, page_document, say(Say::comparison_with_file, language_) + path);
+    if (const std::optional<Json> other = config_document_or_said_why(path))
+      show_comparison(*other, page_document, say(Say::comparison_with_file, language_) + path);
     return;
   }
   // Reading the controller's file is a transfer of its own: the page's document is not touched, and the
@@ -32,20 +29,10 @@ void MainWindow::compareRequested(const QVariant& pageDocument, bool withControl
   run_session(session::event::CompareRequested{std::move(page_document)});
 }
 
-bool MainWindow::show_comparison(const std::string& other_text, const Json& page_document,
-                                 const QString& title) {
-  Json other;
-  try {
-    other = parser::config_dict_from_text(other_text).document;
-  } catch (const std::exception&) {
-    // The failure's text quotes the line, which may hold a password: it stays out of the log.
-    showMessage(ERROR_CAPTION, say(Say::config_unreadable, language_));
-    return false;
-  }
+void MainWindow::show_comparison(const Json& other, const Json& page_document, const QString& title) {
   const Json entries = diff::entries_to_json(diff::diff(other, page_document));
   qInfo("comparison: %zu entries", entries.size());
   show_entries(QString::fromStdString(text::to_page_json(entries)), title, other);
-  return true;
 }
 
 void MainWindow::show_entries(const QString& entries, const QString& title, const Json& other) {

@@ -168,18 +168,6 @@ void MainWindow::copy_from_file() {
     hand_copy_source(*document, QStringLiteral("file"), QDir::toNativeSeparators(path));
 }
 
-std::optional<Json> MainWindow::config_document_or_said_why(const QString& path) {
-  const std::optional<std::string> text = config_text_or_said_why(path);
-  if (!text) return std::nullopt;
-  try {
-    return parser::config_dict_from_text(*text).document;
-  } catch (const std::exception&) {
-    // The failure's text quotes the line, which may hold a password: it stays out of the log.
-    showMessage(ERROR_CAPTION, say(Say::config_unreadable, language_));
-    return std::nullopt;
-  }
-}
-
 void MainWindow::preview_copy(int request, const QVariant& arguments) {
   const Json args = json_from_variant(arguments);
   const std::optional<std::vector<std::int64_t>> ids = chosen_ids(args.value("ids", Json()));

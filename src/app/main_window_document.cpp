@@ -57,6 +57,18 @@ std::optional<std::string> MainWindow::config_text_or_said_why(const QString& pa
   }
 }
 
+std::optional<Json> MainWindow::config_document_or_said_why(const QString& path) {
+  const std::optional<std::string> text = config_text_or_said_why(path);
+  if (!text) return std::nullopt;
+  try {
+    return parser::config_dict_from_text(*text).document;
+  } catch (const std::exception&) {
+    // The failure's text quotes the line, which may hold a password: it stays out of the log.
+    showMessage(ERROR_CAPTION, say(Say::config_unreadable, language_));
+    return std::nullopt;
+  }
+}
+
 void MainWindow::open_config_file(const QString& path) {
   qInfo("%s", qUtf8Printable(path));
   const std::optional<std::string> read = config_text_or_said_why(path);
