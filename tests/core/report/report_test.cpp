@@ -13,6 +13,7 @@
 #include "core/parser/object_type.h"
 #include "core/report/html.h"
 #include "core/support/html_check.h"
+#include "core/support/planted_secrets.h"
 
 namespace {
 
@@ -22,23 +23,9 @@ using velk::report::Language;
 using velk::report::ReportOptions;
 using velk::report::ReportPart;
 
-constexpr std::string_view PLANTED = "PLANTED-SECRET";
+using velk::test::PLANTED;
 
-// Objects of every type, with every password the configuration can hold set to a planted one.
-Json report_every_type() {
-  Json document = velk::parser::config_dict_from_text(
-                      velk::bench::generate_config_text(velk::bench::object_templates().size()))
-                      .document;
-  document["password"] = std::string(PLANTED) + "-server";
-  document["login"] = "installer";
-  document["usbpassword"] = std::string(PLANTED) + "-usb";
-  document["wifi_settings"] = {
-      {"netname", "Дача"}, {"pass", std::string(PLANTED) + "-wifi"}, {"is_enabled", true}};
-  int n = 0;
-  for (Json& user : document["users"])
-    user["password"] = std::string(PLANTED) + "-code-" + std::to_string(++n);
-  return document;
-}
+Json report_every_type() { return velk::test::planted_every_type(); }
 
 std::string report_of(const Json& document, Language language, std::optional<std::string> serial = {}) {
   ReportOptions options;
