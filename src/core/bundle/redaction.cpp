@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "core/diff/secrets.h"
 #include "core/parser/config_document.h"
@@ -94,8 +96,8 @@ void replace_secret(std::string& text, const std::string& secret) {
   std::size_t at = 0;
   while ((at = text.find(secret, at)) != std::string::npos) {
     const std::size_t end = at + secret.size();
-    const bool alone =
-        (at == 0 || !is_word_character(text[at - 1])) && (end == text.size() || !is_word_character(text[end]));
+    const bool alone = (at == 0 || !is_word_character(text[at - 1])) &&
+                       (end == text.size() || !is_word_character(text[end]));
     if (standing_alone_only && !alone) {
       at = end;
       continue;
@@ -144,13 +146,37 @@ std::vector<std::string> secret_values(const Json& document) {
 }
 
 std::string redacted_config_text(std::string_view text) {
+  std::string rewritten;
   try {
-    return parser::config_dict_to_text(redacted_document(parser::config_dict_from_text(text).document));
+    rewritten = parser::config_dict_to_text(redacted_document(parser::config_dict_from_text(text).document));
   } catch (const parser::ConversionError&) {
     // A line the parser refuses may still be a password setting or a user: every configuration line is
     // masked from its first '=' on where it can hold one.
     return map_lines(text, masked_line);
   }
+  // Support reads the controller's own bytes: only the lines that can hold a secret are taken from the
+  // redacted document, each in place of the line of the same setting or object.
+  std::map<std::string, std::string, std::less<>> redacted_lines;
+  std::set<std::string, std::less<>> ambiguous;
+  map_lines(rewritten, [&](std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string_view::npos) {
+      std::string key(line.substr(0, equals + 1));
+      if (!redacted_lines.emplace(key, std::string(line)).second) ambiguous.insert(std::move(key));
+    }
+    return std::string();
+  });
+  return map_lines(text, [&](std::string_view line) {
+    const std::size_t blanks = std::min(line.find_first_not_of(" \t"), line.size());
+    const std::string_view content = line.substr(blanks);
+    if (!(content.starts_with("#S") || content.starts_with("#Z")) || masked_line(content) == content) {
+      return std::string(line);
+    }
+    const std::string_view key = content.substr(0, content.find('=') + 1);
+    const auto found = redacted_lines.find(key);
+    if (found == redacted_lines.end() || ambiguous.contains(key)) return masked_line(line);
+    return std::string(line.substr(0, blanks)) + found->second;
+  });
 }
 
 std::string masked_text(std::string_view text, std::span<const std::string> secrets) {

@@ -25,7 +25,9 @@ using velk::report::ReportPart;
 
 using velk::test::PLANTED;
 
-Json report_every_type() { return velk::test::planted_every_type(); }
+Json report_every_type() {
+  return velk::test::planted_every_type();
+}
 
 std::string report_of(const Json& document, Language language, std::optional<std::string> serial = {}) {
   ReportOptions options;

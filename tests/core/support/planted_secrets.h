@@ -25,7 +25,8 @@ inline Json planted_every_type() {
   document["wifi_settings"] = {
       {"netname", "Дача"}, {"pass", std::string(PLANTED) + "-wifi"}, {"is_enabled", true}};
   int n = 0;
-  for (Json& user : document["users"]) user["password"] = std::string(PLANTED) + "-code-" + std::to_string(++n);
+  for (Json& user : document["users"])
+    user["password"] = std::string(PLANTED) + "-code-" + std::to_string(++n);
   return document;
 }
 
