@@ -38,5 +38,6 @@ int flash_command(const Arguments& args);
 int states_command(const Arguments& args);
 int backups_command(const Arguments& args);
 int trends_command(const Arguments& args);
+int bundle_command(const Arguments& args);
 
 }  // namespace velk::cli

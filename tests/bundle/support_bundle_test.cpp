@@ -8,9 +8,9 @@
 
 #include "bundle/zip_archive.h"
 #include "core/parser/config_document.h"
+#include "core/support/planted_secrets.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
-#include "support/planted_secrets.h"
 
 namespace {
 
