@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/resources.h"
 #include "app/styles.h"
+#include "sim/controller.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -59,7 +60,7 @@ void set_qt_runtime_paths() {
 
 int main(int argc, char* argv[]) {
   std::fputs("Velk utility version 0.0\n", stdout);
-  const bool demo = velk::app::take_demo_option(argc, argv);
+  const velk::app::DemoChoice demo = velk::app::take_demo_option(argc, argv);
   std::fflush(stdout);
 
   if (!velk::app::install_log_file(QStringLiteral("q5t_utility.log"))) {
@@ -84,7 +85,12 @@ int main(int argc, char* argv[]) {
   velk::app::QtDialogs dialogs;
   try {
     std::unique_ptr<velk::device::HidBackend> backend;
-    if (demo) {
+    if (demo.bundle) {
+      const auto site = velk::app::bundle_demo_controller(*demo.bundle);
+      qInfo("demo mode: one simulated controller, %s, holds the support bundle %s",
+            site->identity().serial_number.c_str(), demo.bundle->c_str());
+      backend = velk::app::demo_backend_of(site);
+    } else if (demo.on) {
       QFile example(QStringLiteral(":/demo/config.txt"));
       if (!example.open(QIODevice::ReadOnly))
         throw std::runtime_error("the example configuration is missing");

@@ -303,7 +303,9 @@ void Controller::handle_text(const Message& message) {
     return;
   }
   texts_.push_back(content);
-  if (content == ALL_STATES_REQUEST) {
+  if (content == ALL_STATES_REQUEST && snapshot_) {
+    for (const std::string& line : *snapshot_) answer(TextMessage(line));
+  } else if (content == ALL_STATES_REQUEST) {
     const auto config = files_.get(CONFIG_FILE);
     const std::string file = config ? as_string(*config) : std::string();
     for (const std::string& line :
@@ -326,6 +328,11 @@ void Controller::handle_text(const Message& message) {
 void Controller::set_living(std::uint32_t seed) {
   const std::lock_guard lock(mutex_);
   plant_.emplace(seed);
+}
+
+void Controller::set_state_snapshot(std::vector<std::string> lines) {
+  const std::lock_guard lock(mutex_);
+  snapshot_ = std::move(lines);
 }
 
 void Controller::reboot() {

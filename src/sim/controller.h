@@ -52,6 +52,9 @@ class Controller {
 
   // From now on its states change as a heating installation's do (see Plant), the same for the same seed.
   void set_living(std::uint32_t seed);
+  // From now on a state request is answered with these lines, as a site's controller answered one once
+  // (a support bundle's snapshot); commands change nothing in them.
+  void set_state_snapshot(std::vector<std::string> lines);
 
   // The service password that a login must give; none accepts every login.
   void set_password(std::optional<std::string> password);
@@ -108,6 +111,7 @@ class Controller {
   int reboots_ = 0;
   std::optional<std::filesystem::path> disk_folder_;
   std::optional<Plant> plant_;
+  std::optional<std::vector<std::string>> snapshot_;
   bool disk_changed_ = false;
 };
 

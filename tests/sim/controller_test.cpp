@@ -225,5 +225,17 @@ TEST(SimController, AnUnpluggedControllerRefusesReports) {
   EXPECT_NO_THROW(controller->receive_report(Bytes(64, 0)));
 }
 
+TEST(SimController, AStateSnapshotIsAnsweredAsItWasRecorded) {
+  const auto controller = std::make_shared<Controller>(Identity{}, std::string("#Z5=17,'a',7,90000\r\n"));
+  controller->set_living(1);
+  const std::vector<std::string> snapshot = {"#Y5$1$0$0$0$0$0$0$0$1", "#Y77$21.5"};
+  controller->set_state_snapshot(snapshot);
+  SimHost host(controller);
+  for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(texts_of(host.ask(TextMessage("GETALLSTATES?"))), snapshot);
+  // A command is taken, and the snapshot stays what the site's controller said.
+  host.ask(TextMessage("#Y5=1"));
+  EXPECT_EQ(texts_of(host.ask(TextMessage("GETALLSTATES?"))), snapshot);
+}
+
 }  // namespace
 }  // namespace velk::sim
