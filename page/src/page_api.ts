@@ -83,6 +83,11 @@ export function logFailure(text: unknown): void {
   }
 }
 
+/** The journal as it reads now, one line an entry, for the support bundle. */
+export function journalText(): string {
+  return messages.text();
+}
+
 /** The controller link as the header shows it: { entry, state }. */
 export function setConnection(connection: unknown): void {
   if (isMap(connection)) link.set({ connection: connection as unknown as Connection });
@@ -127,6 +132,7 @@ declare global {
     program_answer: typeof programAnswer;
     document_written: typeof documentWritten;
     log_event: typeof logEvent;
+    journal_text: typeof journalText;
     set_connection: typeof setConnection;
     set_source: typeof setSource;
     has_unsaved_changes: typeof hasUnsavedChanges;
@@ -146,6 +152,7 @@ export function installPageApi(): void {
   window.program_answer = programAnswer;
   window.document_written = documentWritten;
   window.log_event = logEvent;
+  window.journal_text = journalText;
   window.set_connection = setConnection;
   window.set_source = setSource;
   window.has_unsaved_changes = hasUnsavedChanges;

@@ -1,11 +1,19 @@
 #include "app/dialogs.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "app/window_words.h"
 
@@ -99,6 +107,67 @@ std::optional<int> QtDialogs::choose_item(QWidget* parent, const QString& title,
   const auto index = items.indexOf(dialog.textValue());
   if (index < 0) return std::nullopt;
   return static_cast<int>(index);
+}
+
+QString QtDialogs::save_file_name_as(QWidget* parent, const QString& proposed_name, const QString& filters) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(filters);
+  // "PDF (*.pdf)" gives "pdf": the suffix follows the filter chosen.
+  const auto suffix_of = [](const QString& filter) {
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+  };
+  const QString proposed_suffix = QFileInfo(proposed_name).suffix();
+  for (const QString& filter : dialog.nameFilters()) {
+    if (suffix_of(filter) == proposed_suffix) dialog.selectNameFilter(filter);
+  }
+  dialog.setDefaultSuffix(suffix_of(dialog.selectedNameFilter()));
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog, suffix_of](const QString& filter) { dialog.setDefaultSuffix(suffix_of(filter)); });
+  if (!last_folder_.isEmpty()) dialog.setDirectory(last_folder_);
+  if (!proposed_name.isEmpty()) dialog.selectFile(proposed_name);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return {};
+  last_folder_ = QFileInfo(files.first()).absolutePath();
+  return files.first();
+}
+
+std::optional<bool> QtDialogs::confirm_listing(QWidget* parent, const Listing& listing) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(listing.title);
+  dialog.setObjectName(QStringLiteral("listingDialog"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* text = new QLabel(listing.text, &dialog);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  auto* rows = new QTreeWidget(&dialog);
+  rows->setObjectName(QStringLiteral("listingRows"));
+  rows->setRootIsDecorated(false);
+  rows->setHeaderLabels(listing.headers);
+  rows->setMinimumWidth(560);
+  layout->addWidget(rows);
+  auto* option = new QCheckBox(listing.option, &dialog);
+  option->setObjectName(QStringLiteral("listingOption"));
+  option->setChecked(true);
+  layout->addWidget(option);
+  const auto fill = [rows, &listing](bool checked) {
+    rows->clear();
+    for (const QStringList& row : listing.rows(checked)) rows->addTopLevelItem(new QTreeWidgetItem(row));
+    for (int column = 0; column < rows->columnCount(); ++column) rows->resizeColumnToContents(column);
+  };
+  fill(true);
+  QObject::connect(option, &QCheckBox::toggled, &dialog, fill);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+  buttons->addButton(listing.accept, QDialogButtonBox::AcceptRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return option->isChecked();
 }
 
 }  // namespace velk::app

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "session/language.h"
 
@@ -12,6 +14,17 @@ namespace velk::app {
 
 // The answer to "Сохранить / Не сохранять / Отмена".
 enum class SaveChoice { save, discard, cancel };
+
+// What is about to be saved, shown before it is: a list of its parts and one option (hiding the secrets).
+struct Listing {
+  QString title;
+  QString text;
+  QStringList headers;
+  QString option;
+  QString accept;  // the button that saves
+  // The rows for each state of the option, so that the list shows what the option changes.
+  std::function<std::vector<QStringList>(bool option)> rows;
+};
 
 // Every modal question and message of the window goes through here, so tests can answer them.
 class Dialogs {
@@ -50,6 +63,12 @@ class Dialogs {
   // A choice of one of `items`, the first preselected; its index, none when cancelled.
   virtual std::optional<int> choose_item(QWidget* parent, const QString& title, const QString& label,
                                          const QStringList& items) = 0;
+  // A save-file dialog with name filters ("PDF (*.pdf);;HTML (*.html)"), proposing the file name; a name
+  // typed without a suffix gets the chosen filter's. Empty when cancelled.
+  virtual QString save_file_name_as(QWidget* parent, const QString& proposed_name,
+                                    const QString& filters) = 0;
+  // The listing with its option checked at first; the option's state when accepted, none when cancelled.
+  virtual std::optional<bool> confirm_listing(QWidget* parent, const Listing& listing) = 0;
 };
 
 // The real dialogs.
@@ -71,6 +90,8 @@ class QtDialogs : public Dialogs {
   bool ask_overwrite(QWidget* parent, const QString& caption, const QString& text) override;
   std::optional<int> choose_item(QWidget* parent, const QString& title, const QString& label,
                                  const QStringList& items) override;
+  QString save_file_name_as(QWidget* parent, const QString& proposed_name, const QString& filters) override;
+  std::optional<bool> confirm_listing(QWidget* parent, const Listing& listing) override;
 
  private:
   QString last_folder_;

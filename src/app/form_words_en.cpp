@@ -26,6 +26,9 @@ const std::vector<FormWord> FORM_WORDS_ENGLISH = {
     {"copyFromFile", "text", "Copy objects from a file…"},
     {"copyFromController", "text", "Copy objects from the controller…"},
     {"showTemplates", "text", "Templates…"},
+    {"papersMenu", "title", "Documents"},
+    {"customerReport", "text", "Customer report…"},
+    {"saveSupportBundle", "text", "Save support bundle…"},
     {"helpMenu", "title", "Help"},
     {"showHelp", "text", "Program help"},
 };

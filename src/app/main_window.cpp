@@ -133,6 +133,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   connect(js_handler_, &JsHandler::compareRequested, this, &MainWindow::compareRequested);
   start_recording();
   connect_copy();
+  connect_papers();
   connect(js_handler_, &JsHandler::applyRequested, this, &MainWindow::apply_requested);
   page->setWebChannel(channel_);
   connect(page, &QWebEnginePage::loadFinished, this, &MainWindow::on_page_loaded);
@@ -186,6 +187,7 @@ void MainWindow::on_page_loaded(bool ok) {
   qInfo("the editor page was loaded again; its document is gone");
   config_.reset();
   state_index_.reset();
+  last_state_lines_.clear();
   run_session(session::event::DocumentClosed{});
 }
 
@@ -339,6 +341,7 @@ void MainWindow::decode_pending_states() {
       if (auto decoded = state::parse_state(*state_index_, line)) {
         store_state(decoded->object_id, decoded->record);
         record_state(decoded->object_id, decoded->record);
+        last_state_lines_[decoded->object_id] = line;
       }
     } catch (const state::StateError& e) {
       qInfo("state line not decoded: %s", e.what());

@@ -217,6 +217,12 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   void show_entries(const QString& entries, const QString& title, const Json& other);
   // Copying objects and templates (main_window_copy.cpp).
   void connect_copy();
+  void connect_papers();
+  // The handover report of the page's document (`page_result` as save_config gives it), saved as PDF or
+  // HTML.
+  void save_customer_report(const Json& page_result);
+  void print_report(const QString& html, const QString& path);
+  void save_support_bundle();
   void copy_from_file();
   void hand_copy_source(const Json& document, const QString& kind, const QString& name);
   std::optional<Json> config_document_or_said_why(const QString& path);
@@ -278,6 +284,8 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   QString save_name_;
   std::optional<state::StateIndex> state_index_;  // of config_
   std::deque<std::string> pending_state_lines_;
+  // The last state line of each object, as the controller sent it: the support bundle's snapshot.
+  std::map<std::int64_t, std::string> last_state_lines_;
   bool state_decoding_scheduled_ = false;
   Json state_ = Json::object();
   QTimer state_update_debounce_timer_;

@@ -151,6 +151,7 @@ void MainWindow::load_into_page(Json document) {
   config_ = std::move(document);
   // A poll brings one state line per object: they are looked up by id, not by a search each.
   state_index_.emplace(*config_);
+  last_state_lines_.clear();
 }
 
 void MainWindow::set_source(const DocumentSource& source) {

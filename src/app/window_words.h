@@ -58,6 +58,25 @@ enum class Say {
   template_missing,      // %1 the name
   template_saved,        // journal: %1 the name, %2 the path
   template_unchanged,    // %1 what failed
+  nothing_to_report,     // the report asked for without a document
+  report_filters,        // the report's save dialog
+  report_saved,          // journal: %1 the path
+  report_not_printed,    // %1 the path
+  bundle_title,
+  bundle_text,
+  bundle_headers,  // the columns, separated by |
+  bundle_hide_secrets,
+  bundle_save,  // the listing's button
+  bundle_filters,
+  bundle_saved,     // journal: %1 the path
+  bundle_failed,    // %1 why
+  bundle_manifest,  // what a part of the bundle is
+  bundle_configuration,
+  bundle_configuration_redacted,
+  bundle_comparison,
+  bundle_states,
+  bundle_journal,
+  bundle_log,
 };
 
 QString say(Say what, Language language);

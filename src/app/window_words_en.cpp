@@ -101,6 +101,47 @@ QString english(Say what) {
       return QStringLiteral("Template “%1” saved: %2");
     case Say::template_unchanged:
       return QStringLiteral("The template was not changed: %1");
+    case Say::nothing_to_report:
+      return QStringLiteral(
+          "There is no configuration to report on: read one from a controller or open a file");
+    case Say::report_filters:
+      return QStringLiteral("PDF document (*.pdf);;HTML page (*.html)");
+    case Say::report_saved:
+      return QStringLiteral("Customer report saved: %1");
+    case Say::report_not_printed:
+      return QStringLiteral("The report could not be printed to PDF: %1");
+    case Say::bundle_title:
+      return QStringLiteral("Support bundle");
+    case Say::bundle_text:
+      return QStringLiteral(
+          "The bundle will hold what is listed below. Passwords and users' codes are best hidden: support "
+          "does not need them.");
+    case Say::bundle_headers:
+      return QStringLiteral("File|Size|What it is");
+    case Say::bundle_hide_secrets:
+      return QStringLiteral("Hide passwords and users' codes");
+    case Say::bundle_save:
+      return QStringLiteral("Save…");
+    case Say::bundle_filters:
+      return QStringLiteral("ZIP archive (*.zip)");
+    case Say::bundle_saved:
+      return QStringLiteral("Support bundle saved: %1");
+    case Say::bundle_failed:
+      return QStringLiteral("The support bundle could not be made: %1");
+    case Say::bundle_manifest:
+      return QStringLiteral("what is inside: program, Qt and system versions, the controller");
+    case Say::bundle_configuration:
+      return QStringLiteral("configuration");
+    case Say::bundle_configuration_redacted:
+      return QStringLiteral("configuration, passwords and codes hidden");
+    case Say::bundle_comparison:
+      return QStringLiteral("comparison with the version last written");
+    case Say::bundle_states:
+      return QStringLiteral("the objects' latest states");
+    case Say::bundle_journal:
+      return QStringLiteral("the journal and the controller's events of 30 days");
+    case Say::bundle_log:
+      return QStringLiteral("the program's log");
   }
   return {};
 }

@@ -102,6 +102,45 @@ QString russian(Say what) {
       return QStringLiteral("Шаблон «%1» сохранён: %2");
     case Say::template_unchanged:
       return QStringLiteral("Шаблон не изменён: %1");
+    case Say::nothing_to_report:
+      return QStringLiteral("Нет конфигурации для отчёта: прочитайте её из контроллера или откройте файл");
+    case Say::report_filters:
+      return QStringLiteral("Документ PDF (*.pdf);;Страница HTML (*.html)");
+    case Say::report_saved:
+      return QStringLiteral("Отчёт для заказчика сохранён: %1");
+    case Say::report_not_printed:
+      return QStringLiteral("Отчёт не удалось напечатать в PDF: %1");
+    case Say::bundle_title:
+      return QStringLiteral("Пакет для поддержки");
+    case Say::bundle_text:
+      return QStringLiteral(
+          "В пакет войдёт то, что ниже. Пароли и коды пользователей лучше скрыть: поддержке они не нужны.");
+    case Say::bundle_headers:
+      return QStringLiteral("Файл|Размер|Что это");
+    case Say::bundle_hide_secrets:
+      return QStringLiteral("Скрыть пароли и коды пользователей");
+    case Say::bundle_save:
+      return QStringLiteral("Сохранить…");
+    case Say::bundle_filters:
+      return QStringLiteral("Архив ZIP (*.zip)");
+    case Say::bundle_saved:
+      return QStringLiteral("Пакет для поддержки сохранён: %1");
+    case Say::bundle_failed:
+      return QStringLiteral("Пакет для поддержки не собран: %1");
+    case Say::bundle_manifest:
+      return QStringLiteral("опись пакета: версии программы, Qt и системы, контроллер");
+    case Say::bundle_configuration:
+      return QStringLiteral("конфигурация");
+    case Say::bundle_configuration_redacted:
+      return QStringLiteral("конфигурация, пароли и коды скрыты");
+    case Say::bundle_comparison:
+      return QStringLiteral("сравнение с последней записанной версией");
+    case Say::bundle_states:
+      return QStringLiteral("последние состояния объектов");
+    case Say::bundle_journal:
+      return QStringLiteral("журнал и события контроллера за 30 дней");
+    case Say::bundle_log:
+      return QStringLiteral("журнал программы");
   }
   return {};
 }

@@ -50,6 +50,18 @@ class FakeDialogs : public Dialogs {
   std::vector<ShownMessage> overwrite_questions;
   std::deque<std::optional<int>> item_answers;
   std::vector<QStringList> offered_items;
+  // Answers to save_file_name_as, and each proposed name with its filters.
+  std::deque<QString> save_as_answers;
+  std::vector<std::pair<std::string, std::string>> save_as_questions;
+  // The option as it comes back; a missing answer is a cancel. Each listing's rows with the option on and
+  // off are kept as shown.
+  std::deque<std::optional<bool>> listing_answers;
+  struct ShownListing {
+    std::string title;
+    std::vector<QStringList> rows_with_option;
+    std::vector<QStringList> rows_without_option;
+  };
+  std::vector<ShownListing> listings;
 
   QString open_file_name(QWidget*) override { return next(open_answers); }
   QString save_file_name(QWidget*, const QString& proposed_name) override {
@@ -103,6 +115,17 @@ class FakeDialogs : public Dialogs {
     if (item_answers.empty()) return std::nullopt;
     auto answer = item_answers.front();
     item_answers.pop_front();
+    return answer;
+  }
+  QString save_file_name_as(QWidget*, const QString& proposed_name, const QString& filters) override {
+    save_as_questions.emplace_back(proposed_name.toStdString(), filters.toStdString());
+    return next(save_as_answers);
+  }
+  std::optional<bool> confirm_listing(QWidget*, const Listing& listing) override {
+    listings.push_back({listing.title.toStdString(), listing.rows(true), listing.rows(false)});
+    if (listing_answers.empty()) return std::nullopt;
+    const auto answer = listing_answers.front();
+    listing_answers.pop_front();
     return answer;
   }
 
