@@ -129,8 +129,10 @@ void MainWindow::print_report(const QString& html, const QString& path) {
       printer->deleteLater();
       return;
     }
-    // The report's own @page rule sets A4 and its margins; the layout only names the paper.
-    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    // The web engine prints with the layout's margins, not the page's @page rule: the same 15 mm by 12 mm,
+    // so that a browser's print of the HTML and this PDF look alike.
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 15, 12, 15),
+                         QPageLayout::Millimeter);
     printer->printToPdf(
         [self, printer, path, failed](const QByteArray& pdf) {
           printer->deleteLater();

@@ -1,5 +1,6 @@
 // Pictures of the window's own questions for a look by eye, in both languages: the restore list, the
-// empty-write question, the firmware question and the editor's menu; and the Trends view of the living
+// empty-write question, the firmware question and the editor's menu; the papers (the customer report as
+// PDF and the support bundle's listing); and the Trends view of the living
 // demo after a few minutes (VELK_DEMO_SECONDS, 180 by default). Not a check; run by hand:
 //   VELK_SCREENSHOTS=DIR build/dev/tests/velk_app_tests --gtest_also_run_disabled_tests
 //   --gtest_filter='*Screenshots*'
@@ -50,6 +51,16 @@ class PictureDialogs : public QtDialogs {
     return QStringLiteral("any");
   }
   QString open_firmware_name(QWidget*) override { return firmware; }
+  std::optional<bool> confirm_listing(QWidget* parent, const Listing& listing) override {
+    picture();
+    return QtDialogs::confirm_listing(parent, listing);
+  }
+  // Papers go to the pictures' folder, named by language: ru-report.pdf, en-support.zip.
+  QString save_file_name_as(QWidget*, const QString& proposed_name, const QString&) override {
+    return QDir(folder_).filePath(language + QStringLiteral("-") +
+                                  proposed_name.section(QLatin1Char('-'), 0, 0) + QStringLiteral(".") +
+                                  proposed_name.section(QLatin1Char('.'), -1));
+  }
 
   QString firmware;
 
@@ -153,6 +164,44 @@ TEST(Screenshots, DISABLED_TheWindowsQuestions) {
     });
     emit window.web_widget().customContextMenuRequested(QPoint(200, 200));
     pump_events(200);
+  }
+}
+
+// The demo's customer report as PDF (ru-report.pdf, en-report.pdf: pdftoppm makes pictures of them) and the
+// support bundle's listing.
+TEST(Screenshots, DISABLED_ThePapersOfTheDemo) {
+  const QString folder = qEnvironmentVariable("VELK_SCREENSHOTS", QStringLiteral("window-screenshots"));
+  QDir().mkpath(folder);
+  QTemporaryDir data_home;
+  qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+  QFile example(QStringLiteral(VELK_EXAMPLES "/config.txt"));
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  const std::unique_ptr<device::HidBackend> backend = demo_backend(example.readAll().toStdString());
+  PictureDialogs dialogs(folder);
+  MainWindow window(dialogs, test_resources(), backend.get());
+  window.resize(1200, 800);
+  window.show();
+  QWebEnginePage& page = *window.web_widget().page();
+  ASSERT_TRUE(wait_until([&] { return window.link() == Link::logged_in; }));
+  ASSERT_TRUE(
+      wait_until([&] { return run_js_text(page, QStringLiteral("String(!!window.handler)")) == "true"; }));
+  window.findChild<QPushButton*>(QStringLiteral("loadFromUsb"))->click();
+  ASSERT_TRUE(wait_until([&] { return window.config().has_value() && !window.transfer_running(); }));
+  pump_events(3000);
+  for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+    dialogs.language = language;
+    if (language == QLatin1String("en")) {
+      run_js(page, QStringLiteral("document.querySelector('[data-testid=lang]').click(); 0"));
+      ASSERT_TRUE(wait_until([&] { return window.language() == session::Language::english; }));
+    }
+    const QString report = QDir(folder).filePath(language + QStringLiteral("-report.pdf"));
+    QFile::remove(report);
+    window.findChild<QAction*>(QStringLiteral("customerReport"))->trigger();
+    ASSERT_TRUE(wait_until([&] { return QFile::exists(report); }, 60000));
+    dialogs.next = {{QStringLiteral("support-listing"), true}};
+    window.findChild<QAction*>(QStringLiteral("saveSupportBundle"))->trigger();
+    ASSERT_TRUE(wait_until([&] { return dialogs.next.empty(); }));
+    pump_events(600);
   }
 }
 
