@@ -26,10 +26,31 @@ QString QtDialogs::open_file_name(QWidget* parent) {
 }
 
 QString QtDialogs::save_file_name(QWidget* parent, const QString& proposed_name) {
+  return save_path(parent, proposed_name, QString());
+}
+
+QString QtDialogs::save_path(QWidget* parent, const QString& proposed_name, const QString& filters) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (filters.isEmpty()) {
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+  } else {
+    dialog.setNameFilter(filters);
+    // "PDF (*.pdf)" gives "pdf": the suffix follows the filter chosen.
+    const auto suffix_of = [](const QString& filter) {
+      const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+      return match.hasMatch() ? match.captured(1) : QString();
+    };
+    const QString proposed_suffix = QFileInfo(proposed_name).suffix();
+    for (const QString& filter : dialog.nameFilters()) {
+      if (suffix_of(filter) == proposed_suffix) dialog.selectNameFilter(filter);
+    }
+    dialog.setDefaultSuffix(suffix_of(dialog.selectedNameFilter()));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, suffix_of](const QString& filter) { dialog.setDefaultSuffix(suffix_of(filter)); });
+  }
   if (!last_folder_.isEmpty()) dialog.setDirectory(last_folder_);
   if (!proposed_name.isEmpty()) dialog.selectFile(proposed_name);
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -110,30 +131,7 @@ std::optional<int> QtDialogs::choose_item(QWidget* parent, const QString& title,
 }
 
 QString QtDialogs::save_file_name_as(QWidget* parent, const QString& proposed_name, const QString& filters) {
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(filters);
-  // "PDF (*.pdf)" gives "pdf": the suffix follows the filter chosen.
-  const auto suffix_of = [](const QString& filter) {
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
-  };
-  const QString proposed_suffix = QFileInfo(proposed_name).suffix();
-  for (const QString& filter : dialog.nameFilters()) {
-    if (suffix_of(filter) == proposed_suffix) dialog.selectNameFilter(filter);
-  }
-  dialog.setDefaultSuffix(suffix_of(dialog.selectedNameFilter()));
-  QObject::connect(
-      &dialog, &QFileDialog::filterSelected, &dialog,
-      [&dialog, suffix_of](const QString& filter) { dialog.setDefaultSuffix(suffix_of(filter)); });
-  if (!last_folder_.isEmpty()) dialog.setDirectory(last_folder_);
-  if (!proposed_name.isEmpty()) dialog.selectFile(proposed_name);
-  if (dialog.exec() != QDialog::Accepted) return {};
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return {};
-  last_folder_ = QFileInfo(files.first()).absolutePath();
-  return files.first();
+  return save_path(parent, proposed_name, filters);
 }
 
 std::optional<bool> QtDialogs::confirm_listing(QWidget* parent, const Listing& listing) {

@@ -94,6 +94,9 @@ class QtDialogs : public Dialogs {
   std::optional<bool> confirm_listing(QWidget* parent, const Listing& listing) override;
 
  private:
+  // The save dialog of both kinds: without filters a name gets "txt" when it has no suffix.
+  QString save_path(QWidget* parent, const QString& proposed_name, const QString& filters);
+
   QString last_folder_;
   session::Language language_ = session::Language::russian;
 };

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
+#include <memory>
+#include <stdexcept>
 
 #include "app/config_file.h"
 #include "app/demo_mode.h"
@@ -97,6 +99,41 @@ class PictureDialogs : public QtDialogs {
   QString folder_;
 };
 
+// The demo's window with its configuration read, pictures answered by `dialogs`.
+struct DemoWindow {
+  DemoWindow(PictureDialogs& dialogs, QSize size) {
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+    QFile example(QStringLiteral(VELK_EXAMPLES "/config.txt"));
+    if (!example.open(QIODevice::ReadOnly)) throw std::runtime_error("no example configuration");
+    backend = demo_backend(example.readAll().toStdString());
+    window = std::make_unique<MainWindow>(dialogs, test_resources(), backend.get());
+    window->resize(size);
+    window->show();
+  }
+  // Connected, the page's bridge up and the configuration read.
+  bool ready() {
+    QWebEnginePage& page = *window->web_widget().page();
+    if (!wait_until([&] { return window->link() == Link::logged_in; })) return false;
+    if (!wait_until([&] { return run_js_text(page, QStringLiteral("String(!!window.handler)")) == "true"; }))
+      return false;
+    window->findChild<QPushButton*>(QStringLiteral("loadFromUsb"))->click();
+    return wait_until([&] { return window->config().has_value() && !window->transfer_running(); });
+  }
+
+  // The page's language switch, clicked when the window speaks the other language (the last run's choice
+  // is kept).
+  bool speak(session::Language language) {
+    if (window->language() == language) return true;
+    run_js(*window->web_widget().page(),
+           QStringLiteral("document.querySelector('[data-testid=lang]').click(); 0"));
+    return wait_until([&] { return window->language() == language; });
+  }
+
+  QTemporaryDir data_home;
+  std::unique_ptr<device::HidBackend> backend;
+  std::unique_ptr<MainWindow> window;
+};
+
 TEST(Screenshots, DISABLED_TheWindowsQuestions) {
   const QString folder = qEnvironmentVariable("VELK_SCREENSHOTS", QStringLiteral("window-screenshots"));
   QDir().mkpath(folder);
@@ -172,28 +209,15 @@ TEST(Screenshots, DISABLED_TheWindowsQuestions) {
 TEST(Screenshots, DISABLED_ThePapersOfTheDemo) {
   const QString folder = qEnvironmentVariable("VELK_SCREENSHOTS", QStringLiteral("window-screenshots"));
   QDir().mkpath(folder);
-  QTemporaryDir data_home;
-  qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
-  QFile example(QStringLiteral(VELK_EXAMPLES "/config.txt"));
-  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-  const std::unique_ptr<device::HidBackend> backend = demo_backend(example.readAll().toStdString());
   PictureDialogs dialogs(folder);
-  MainWindow window(dialogs, test_resources(), backend.get());
-  window.resize(1200, 800);
-  window.show();
-  QWebEnginePage& page = *window.web_widget().page();
-  ASSERT_TRUE(wait_until([&] { return window.link() == Link::logged_in; }));
-  ASSERT_TRUE(
-      wait_until([&] { return run_js_text(page, QStringLiteral("String(!!window.handler)")) == "true"; }));
-  window.findChild<QPushButton*>(QStringLiteral("loadFromUsb"))->click();
-  ASSERT_TRUE(wait_until([&] { return window.config().has_value() && !window.transfer_running(); }));
+  DemoWindow demo(dialogs, QSize(1200, 800));
+  ASSERT_TRUE(demo.ready());
+  MainWindow& window = *demo.window;
   pump_events(3000);
   for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
     dialogs.language = language;
-    if (language == QLatin1String("en")) {
-      run_js(page, QStringLiteral("document.querySelector('[data-testid=lang]').click(); 0"));
-      ASSERT_TRUE(wait_until([&] { return window.language() == session::Language::english; }));
-    }
+    ASSERT_TRUE(demo.speak(language == QLatin1String("en") ? session::Language::english
+                                                           : session::Language::russian));
     const QString report = QDir(folder).filePath(language + QStringLiteral("-report.pdf"));
     QFile::remove(report);
     window.findChild<QAction*>(QStringLiteral("customerReport"))->trigger();
@@ -208,21 +232,11 @@ TEST(Screenshots, DISABLED_ThePapersOfTheDemo) {
 TEST(Screenshots, DISABLED_TheTrendsOfTheLivingDemo) {
   const QString folder = qEnvironmentVariable("VELK_SCREENSHOTS", QStringLiteral("window-screenshots"));
   QDir().mkpath(folder);
-  QTemporaryDir data_home;
-  qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
-  QFile example(QStringLiteral(VELK_EXAMPLES "/config.txt"));
-  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-  const std::unique_ptr<device::HidBackend> backend = demo_backend(example.readAll().toStdString());
   PictureDialogs dialogs(folder);
-  MainWindow window(dialogs, test_resources(), backend.get());
-  window.resize(1400, 950);
-  window.show();
+  DemoWindow demo(dialogs, QSize(1400, 950));
+  ASSERT_TRUE(demo.ready());
+  MainWindow& window = *demo.window;
   QWebEnginePage& page = *window.web_widget().page();
-  ASSERT_TRUE(wait_until([&] { return window.link() == Link::logged_in; }));
-  ASSERT_TRUE(
-      wait_until([&] { return run_js_text(page, QStringLiteral("String(!!window.handler)")) == "true"; }));
-  window.findChild<QPushButton*>(QStringLiteral("loadFromUsb"))->click();
-  ASSERT_TRUE(wait_until([&] { return window.config().has_value() && !window.transfer_running(); }));
 
   // The view open, polling every 2 s; then temperatures, the boiler's modulation and a pump or two.
   run_js(page, QStringLiteral("document.querySelector('[data-testid=trends-button]').click(); 0"));
@@ -243,10 +257,8 @@ TEST(Screenshots, DISABLED_TheTrendsOfTheLivingDemo) {
     [...measured, ...flags].forEach(b => b.click()); 0)"));
   pump_events(3000);
   for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
-    if (language == QLatin1String("en")) {
-      run_js(page, QStringLiteral("document.querySelector('[data-testid=lang]').click(); 0"));
-      ASSERT_TRUE(wait_until([&] { return window.language() == session::Language::english; }));
-    }
+    ASSERT_TRUE(demo.speak(language == QLatin1String("en") ? session::Language::english
+                                                           : session::Language::russian));
     for (const QSize size : {QSize(1024, 700), QSize(1400, 950)}) {
       window.resize(size);
       pump_events(1500);
