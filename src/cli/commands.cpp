@@ -14,7 +14,8 @@ std::span<const Command> commands() {
       Command{"devices", devices_command}, Command{"pull", pull_command},
       Command{"push", push_command},       Command{"flash", flash_command},
       Command{"states", states_command},   Command{"backups", backups_command},
-      Command{"trends", trends_command},
+      Command{"trends", trends_command},   Command{"history", history_command},
+      Command{"restore", restore_command},
 #endif
   };
   return COMMANDS;

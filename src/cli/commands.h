@@ -38,5 +38,7 @@ int flash_command(const Arguments& args);
 int states_command(const Arguments& args);
 int backups_command(const Arguments& args);
 int trends_command(const Arguments& args);
+int history_command(const Arguments& args);
+int restore_command(const Arguments& args);
 
 }  // namespace velk::cli
