@@ -1,6 +1,9 @@
 #include "history/history.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <system_error>
 #include <utility>
@@ -46,11 +49,10 @@ std::optional<Json> document_of(std::string_view bytes) {
 
 // "ACTION SERIAL: SUMMARY", a blank line and what changed object by object.
 std::string message_of(Action action, std::string_view serial, const std::optional<std::string>& previous,
-                       std::string_view bytes) {
+                       const std::optional<Json>& after) {
   std::string message = std::string(action_word(action)) + " " + message_serial(serial) + ": ";
   if (!previous) return message + std::string(FIRST_VERSION) + "\n";
   const auto before = document_of(*previous);
-  const auto after = document_of(bytes);
   if (!after) return message + "changed; the file is no configuration text\n";
   if (!before) return message + "changed; the previous file was no configuration text\n";
   const std::vector<diff::Entry> entries = diff::diff(*before, *after);
@@ -70,6 +72,59 @@ void refuse_when_locked(const fs::path& folder) {
     throw HistoryError("the history is locked by another program: " + platform::path_to_utf8(lock) +
                        " exists. Try again when that program is done, or remove the file if none is running");
   }
+}
+
+// What listing a version needs of its file, kept per file (blob id) in .git/velk-files: parsing a
+// configuration costs far more than reading its commit, and a file's size and objects never change.
+// Lines "ID SIZE OBJECTS", OBJECTS "-" for a file that is no configuration; a line that does not read so
+// (two programs appending at once, a file cut short) is passed over and the file read again.
+struct FileFacts {
+  std::size_t size = 0;
+  std::optional<int> objects;
+};
+
+using FactsCache = std::map<std::string, FileFacts>;
+
+fs::path facts_file(const fs::path& folder) {
+  return folder / ".git" / "velk-files";
+}
+
+FactsCache read_facts(const fs::path& folder) {
+  FactsCache facts;
+  std::FILE* file = platform::open_file(facts_file(folder), "rb");
+  if (file == nullptr) return facts;
+  char line[128];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    char id[GIT_OID_HEXSZ + 1] = {};
+    unsigned long long size = 0;
+    char objects[16] = {};
+    if (std::sscanf(line, "%40s %llu %15s", id, &size, objects) != 3 || std::strlen(id) != GIT_OID_HEXSZ)
+      continue;
+    FileFacts known{static_cast<std::size_t>(size), std::nullopt};
+    if (std::strcmp(objects, "-") != 0) {
+      char* end = nullptr;
+      const long count = std::strtol(objects, &end, 10);
+      if (end == objects || *end != '\0' || count < 0) continue;
+      known.objects = static_cast<int>(count);
+    }
+    facts[id] = known;
+  }
+  std::fclose(file);
+  return facts;
+}
+
+// Appends what was learnt; a cache that cannot be written only costs the next listing the time again.
+void keep_facts(const fs::path& folder, const FactsCache& learnt) {
+  if (learnt.empty()) return;
+  std::FILE* file = platform::open_file(facts_file(folder), "ab");
+  if (file == nullptr) return;
+  std::string lines;
+  for (const auto& [id, known] : learnt) {
+    lines += id + " " + std::to_string(known.size) + " " +
+             (known.objects ? std::to_string(*known.objects) : std::string("-")) + "\n";
+  }
+  std::fwrite(lines.data(), 1, lines.size(), file);
+  std::fclose(file);
 }
 
 // The folder a commit changed against its first parent (or its only folder when it has none), with the
@@ -234,7 +289,8 @@ Committed Repository::commit(std::string_view serial, std::string_view bytes, Ac
     git_tree* tree = nullptr;
     git::check(git_tree_lookup(&tree, repository, &tree_id), "store the configuration");
     const git::TreePtr owned_tree(tree);
-    const std::string message = message_of(action, serial, previous, bytes);
+    const std::optional<Json> document = document_of(bytes);
+    const std::string message = message_of(action, serial, previous, document);
     const git_commit* parents[] = {head.get()};
     git_oid id;
     const int made_commit = git_commit_create(&id, repository, "HEAD", signature.get(), signature.get(),
@@ -242,6 +298,10 @@ Committed Repository::commit(std::string_view serial, std::string_view bytes, Ac
     // Another program committed since HEAD was read: this one goes on top of that.
     if (made_commit == GIT_EMODIFIED && attempt < COMMIT_ATTEMPTS) continue;
     git::check(made_commit, "record the version");
+    keep_facts(folder_,
+               {{git::id_text(entry.id),
+                 {bytes.size(), document ? std::optional(static_cast<int>(parser::object_count(*document)))
+                                         : std::nullopt}}});
     // The working folder shows the newest files to whoever looks into it; the version is recorded
     // whether or not that works.
     git_checkout_options checkout = GIT_CHECKOUT_OPTIONS_INIT;
@@ -265,8 +325,8 @@ std::vector<Version> Repository::versions(const std::optional<std::string>& seri
   git::check(git_revwalk_push(walk.get(), git_commit_id(head.get())), "list the versions");
   const std::optional<std::string> wanted =
       serial ? std::optional(controller_folder_name(*serial)) : std::nullopt;
-  // One file is often recorded again (a write after its backup): it is read once.
-  std::map<std::string, std::pair<std::size_t, std::optional<int>>> counted;
+  FactsCache facts = read_facts(folder_);
+  FactsCache learnt;
   git_oid id;
   while (git_revwalk_next(&id, walk.get()) == 0) {
     git_commit* found = nullptr;
@@ -291,16 +351,19 @@ std::vector<Version> Repository::versions(const std::optional<std::string>& seri
     const std::string prefix = word + " " + message_serial(version.serial) + ": ";
     version.summary = line.starts_with(prefix) ? line.substr(prefix.size()) : line;
     const std::string blob = git::id_text(changed->blob);
-    auto known = counted.find(blob);
-    if (known == counted.end()) {
+    auto known = facts.find(blob);
+    if (known == facts.end()) {
       const std::string bytes = git::blob_bytes(repository, changed->blob);
-      known = counted.emplace(blob, std::pair(bytes.size(), object_count(bytes))).first;
+      const FileFacts read{bytes.size(), object_count(bytes)};
+      learnt[blob] = read;
+      known = facts.emplace(blob, read).first;
     }
-    version.size = known->second.first;
-    version.reads_as_configuration = known->second.second.has_value();
-    version.object_count = known->second.second.value_or(0);
+    version.size = known->second.size;
+    version.reads_as_configuration = known->second.objects.has_value();
+    version.object_count = known->second.objects.value_or(0);
     versions.push_back(std::move(version));
   }
+  keep_facts(folder_, learnt);
   return versions;
 }
 

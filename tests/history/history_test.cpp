@@ -113,6 +113,36 @@ TEST_F(HistoryRepository, MessageNamesActionSerialAndSummaryThenTheObjectsInEngl
   EXPECT_FALSE(history.versions().front().reads_as_configuration);
 }
 
+// The files' sizes and object counts are kept aside so that a long history lists quickly; whatever
+// becomes of that note, the listing is the same.
+TEST_F(HistoryRepository, ListingIsTheSameWithTheNoteOfFilesGoneOrDamaged) {
+  Repository history(folder());
+  history.commit("SIM001", PUMP, Action::read, ANNA);
+  history.commit("SIM001", "Dear technician\r\n", Action::read, ANNA);
+  history.commit("SIM001", PUMP + FOB, Action::write, ANNA);
+  const auto summary = [](const std::vector<Version>& versions) {
+    std::string text;
+    for (const Version& v : versions) {
+      text += v.id + " " + std::to_string(v.size) + " " + std::to_string(v.reads_as_configuration) + " " +
+              std::to_string(v.object_count) + "\n";
+    }
+    return text;
+  };
+  const std::string listed = summary(history.versions());
+  const auto versions = history.versions();
+  ASSERT_EQ(versions.size(), 3u);
+  EXPECT_EQ(versions[0].object_count, 2);
+  EXPECT_FALSE(versions[1].reads_as_configuration);
+  EXPECT_EQ(versions[2].size, PUMP.size());
+  const fs::path note = folder() / ".git" / "velk-files";
+  ASSERT_TRUE(fs::exists(note));
+  fs::remove(note);
+  EXPECT_EQ(summary(history.versions()), listed);
+  std::ofstream(note, std::ios::app) << "garbage\n0123 x\n";
+  EXPECT_EQ(summary(history.versions()), listed);
+  EXPECT_EQ(summary(Repository(folder()).versions()), listed);
+}
+
 TEST_F(HistoryRepository, TimesAreKeptInUtc) {
   Repository history(folder());
   const Clock::time_point at = Clock::time_point(std::chrono::seconds(1'765'000'000));
