@@ -138,7 +138,7 @@ std::optional<git_oid> folder_config(const git_tree* tree, const std::string& fo
   return git::blob_at(tree, folder + "/" + std::string(git::CONFIG_FILE));
 }
 
-std::optional<Changed> changed_folder(git_repository* repository, const git_commit* commit) {
+std::optional<Changed> changed_folder(const git_commit* commit) {
   const git::TreePtr tree = git::tree_of(commit);
   git::TreePtr parent_tree;
   if (git_commit_parentcount(commit) > 0) {
@@ -147,7 +147,6 @@ std::optional<Changed> changed_folder(git_repository* repository, const git_comm
     const git::CommitPtr owned(parent);
     parent_tree = git::tree_of(parent);
   }
-  (void)repository;
   const std::size_t count = git_tree_entrycount(tree.get());
   for (std::size_t i = 0; i < count; ++i) {
     const git_tree_entry* entry = git_tree_entry_byindex(tree.get(), i);
@@ -334,7 +333,7 @@ std::vector<Version> Repository::versions(const std::optional<std::string>& seri
     const git::CommitPtr commit(found);
     // A merge records no configuration of its own: its sides' versions are listed.
     if (git_commit_parentcount(commit.get()) > 1) continue;
-    const auto changed = changed_folder(repository, commit.get());
+    const auto changed = changed_folder(commit.get());
     if (!changed || (wanted && changed->folder != *wanted)) continue;
     const auto of_folder = serial_of_controller_folder(changed->folder);
     if (!of_folder) continue;
@@ -387,7 +386,7 @@ std::string Repository::serial_of(std::string_view version) const {
     throw HistoryError(std::string(version) +
                        " joins two histories and is no one controller's version: name the controller");
   }
-  const auto changed = changed_folder(repository, commit.get());
+  const auto changed = changed_folder(commit.get());
   const auto serial = changed ? serial_of_controller_folder(changed->folder) : std::nullopt;
   if (!serial) throw HistoryError(std::string(version) + " is no controller's version");
   return *serial;

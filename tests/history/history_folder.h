@@ -1,9 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace velk::test {
@@ -12,9 +12,13 @@ namespace velk::test {
 class HistoryFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (std::filesystem::temp_directory_path() / "velk-history-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    root_ = name;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+      const auto folder =
+          std::filesystem::temp_directory_path() / ("velk-history-" + std::to_string(random()));
+      if (std::filesystem::create_directory(folder)) root_ = folder;
+    }
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
   std::filesystem::path root() const { return root_; }

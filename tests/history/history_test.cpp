@@ -4,7 +4,6 @@
 
 #include <git2.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -208,9 +207,10 @@ TEST_F(HistoryRepository, AuthorLivesInTheRepositorysOwnConfigurationWithTheSyst
 
 TEST_F(HistoryRepository, FolderIsPrivateToItsOwner) {
   const Repository history(folder() / "deeper");
-  struct stat info {};
-  ASSERT_EQ(stat((folder() / "deeper").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  // Windows keeps no such bits: its user folders are private already.
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(folder() / "deeper").permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
 }
 
 TEST_F(HistoryRepository, LockedOrDamagedRepositoryGivesAClearError) {
