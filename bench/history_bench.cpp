@@ -2,7 +2,8 @@
 // history. A version is recorded after a write, once the save is reported done; the figure "ratio" of
 // commit_after_write is its time over the time of the safe save of the same 20 KiB configuration to a
 // simulated controller at 1 ms per report. list_versions lists 1,000 versions of a 20 KiB configuration,
-// each with its summary and object count.
+// each with its summary and object count: /0 as a history that recorded them, /1 with none of its files'
+// sizes and objects noted yet.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -143,8 +144,16 @@ void list_versions(benchmark::State& state) {
   for (int version = 0; version < LISTED_VERSIONS; ++version) {
     history.commit("H1", configuration(version), history::Action::write, author);
   }
+  // With 1: every file's size and objects unknown, as after a sync brought the versions of another
+  // computer, so that every file is read and parsed.
+  const bool unnoted = state.range(0) == 1;
   std::size_t listed = 0;
   for (auto _ : state) {
+    if (unnoted) {
+      state.PauseTiming();
+      std::filesystem::remove(history.folder() / ".git" / "velk-files");
+      state.ResumeTiming();
+    }
     const auto versions = history.versions();
     listed = versions.size();
     benchmark::DoNotOptimize(versions.data());
@@ -155,7 +164,7 @@ void list_versions(benchmark::State& state) {
 }
 
 BENCHMARK(commit_after_write)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(list_versions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(list_versions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace velk::bench
