@@ -26,7 +26,7 @@ const std::string BY_HAND = "#Z5=17,'pump',8,90000\r\n";
 const std::string WRITTEN = "#Z5=17,'pump',8,90000\r\n#Z7=29,'fob'\r\n";
 const std::string BEFORE_FIRMWARE = "#Z7=29,'fob'\r\n";
 
-protocol::Bytes bytes_of(const std::string& text) {
+protocol::Bytes controller_bytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
@@ -107,7 +107,8 @@ TEST(HistoryRecords, EveryTransferRecordsItsVersionAndNothingUnchanged) {
   };
   std::vector<std::string> expected;
   for (const auto& step : steps) {
-    if (step.controller_now) rig.controller().put_file("0:config.txt", bytes_of(*step.controller_now));
+    if (step.controller_now)
+      rig.controller().put_file("0:config.txt", controller_bytes(*step.controller_now));
     step.run(rig.worker);
     ASSERT_TRUE(rig.ended()) << step.what;
     ASSERT_EQ(rig.log.abandoned, 0) << step.what;
@@ -189,12 +190,12 @@ TEST(HistoryRecords, ALockedOrDamagedHistoryNeverStopsAWrite) {
     ASSERT_EQ(rig.versions().size(), 1u);
     std::ofstream(history_folder() / ".git" / c.file, std::ios::binary | std::ios::trunc) << c.content;
     const Warnings warnings;
-    rig.controller().put_file("0:config.txt", bytes_of(BY_HAND));
+    rig.controller().put_file("0:config.txt", controller_bytes(BY_HAND));
     rig.worker.saveToDevice(qbytes(WRITTEN));
     ASSERT_TRUE(rig.ended()) << c.file;
     EXPECT_EQ(rig.log.saved, 1) << c.file;
     EXPECT_EQ(rig.log.abandoned, 0) << c.file;
-    EXPECT_EQ(rig.controller().file("0:config.txt"), bytes_of(WRITTEN));
+    EXPECT_EQ(rig.controller().file("0:config.txt"), controller_bytes(WRITTEN));
     // The backup is the guard, as it always was.
     const auto backups = list_backups(QStringLiteral("S"));
     ASSERT_EQ(backups.size(), 1u) << c.file;

@@ -11,12 +11,12 @@
 namespace velk::history {
 namespace {
 
-const std::string V1 = "#Z5=17,'pump',7,90000\r\n";
-const std::string V2 = "#Z5=17,'pump',8,90000\r\n";
-const std::string V3 = "#Z5=17,'pump',9,90000\r\n";
-const std::string ZONE = "#Z9=2,'zone',0,0,[],[],[],[],[],[]\r\n";
-const Author ANNA{"Anna", "anna@example.com"};
-const Author IVAN{"Ivan", "ivan@example.com"};
+const std::string PUMP_V1 = "#Z5=17,'pump',7,90000\r\n";
+const std::string PUMP_V2 = "#Z5=17,'pump',8,90000\r\n";
+const std::string PUMP_V3 = "#Z5=17,'pump',9,90000\r\n";
+const std::string OTHER_ZONE = "#Z9=2,'zone',0,0,[],[],[],[],[],[]\r\n";
+const Author FIRST_TECHNICIAN{"Anna", "anna@example.com"};
+const Author SECOND_TECHNICIAN{"Ivan", "ivan@example.com"};
 
 Clock::time_point at(int seconds) {
   return Clock::time_point(std::chrono::seconds(1'765'000'000 + seconds));
@@ -50,25 +50,25 @@ TEST_F(HistorySync, DifferentControllersMergeAndBothComputersEndWithBoth) {
   Repository anna = computer("anna");
   Repository ivan = computer("ivan");
   EXPECT_EQ(anna.remote(), remote().string());
-  const Committed first = anna.commit("SIM001", V1, Action::read, ANNA, at(0));
-  EXPECT_TRUE(anna.sync(ANNA).pushed);
-  const Committed second = ivan.commit("SIM002", ZONE, Action::write, IVAN, at(10));
-  const Synced merged = ivan.sync(IVAN);
+  const Committed first = anna.commit("SIM001", PUMP_V1, Action::read, FIRST_TECHNICIAN, at(0));
+  EXPECT_TRUE(anna.sync(FIRST_TECHNICIAN).pushed);
+  const Committed second = ivan.commit("SIM002", OTHER_ZONE, Action::write, SECOND_TECHNICIAN, at(10));
+  const Synced merged = ivan.sync(SECOND_TECHNICIAN);
   EXPECT_TRUE(merged.merged);
   EXPECT_TRUE(merged.pushed);
   EXPECT_TRUE(merged.both_changed.empty());
-  const Synced forwarded = anna.sync(ANNA);
+  const Synced forwarded = anna.sync(FIRST_TECHNICIAN);
   EXPECT_TRUE(forwarded.fast_forward);
   EXPECT_FALSE(forwarded.merged);
   for (const Repository* history : {&anna, &ivan}) {
-    EXPECT_EQ(history->newest("SIM001"), V1);
-    EXPECT_EQ(history->newest("SIM002"), ZONE);
+    EXPECT_EQ(history->newest("SIM001"), PUMP_V1);
+    EXPECT_EQ(history->newest("SIM002"), OTHER_ZONE);
     EXPECT_TRUE(has_version(*history, first.id));
     EXPECT_TRUE(has_version(*history, second.id));
     EXPECT_EQ(history->versions().size(), 2u);  // the merge is no version of its own
   }
   // Nothing new on either side: nothing to do.
-  const Synced again = anna.sync(ANNA);
+  const Synced again = anna.sync(FIRST_TECHNICIAN);
   EXPECT_FALSE(again.merged || again.fast_forward || again.pushed);
 }
 
@@ -78,8 +78,8 @@ TEST_F(HistorySync, OneControllerChangedOnBothSidesKeepsTheNewerFileAndBothVersi
     int ivan_at;
     const std::string& kept;
   } cases[] = {
-      {10, 20, V3},  // Ivan, who merges, recorded the newer
-      {20, 10, V2},  // Anna, whose version came from the remote, recorded the newer
+      {10, 20, PUMP_V3},  // Ivan, who merges, recorded the newer
+      {20, 10, PUMP_V2},  // Anna, whose version came from the remote, recorded the newer
   };
   int run = 0;
   for (const auto& c : cases) {
@@ -87,20 +87,20 @@ TEST_F(HistorySync, OneControllerChangedOnBothSidesKeepsTheNewerFileAndBothVersi
     Repository anna = computer("anna" + suffix);
     Repository ivan = computer("ivan" + suffix);
     const std::string serial = "SIM00" + suffix;
-    anna.commit(serial, V1, Action::read, ANNA, at(0));
-    anna.sync(ANNA);
-    EXPECT_TRUE(ivan.sync(IVAN).fast_forward);
-    const Committed annas = anna.commit(serial, V2, Action::write, ANNA, at(c.anna_at));
-    const Committed ivans = ivan.commit(serial, V3, Action::write, IVAN, at(c.ivan_at));
-    anna.sync(ANNA);
-    const Synced merged = ivan.sync(IVAN);
+    anna.commit(serial, PUMP_V1, Action::read, FIRST_TECHNICIAN, at(0));
+    anna.sync(FIRST_TECHNICIAN);
+    EXPECT_TRUE(ivan.sync(SECOND_TECHNICIAN).fast_forward);
+    const Committed annas = anna.commit(serial, PUMP_V2, Action::write, FIRST_TECHNICIAN, at(c.anna_at));
+    const Committed ivans = ivan.commit(serial, PUMP_V3, Action::write, SECOND_TECHNICIAN, at(c.ivan_at));
+    anna.sync(FIRST_TECHNICIAN);
+    const Synced merged = ivan.sync(SECOND_TECHNICIAN);
     EXPECT_TRUE(merged.merged);
     EXPECT_EQ(merged.both_changed, std::vector<std::string>{serial});
-    anna.sync(ANNA);
+    anna.sync(FIRST_TECHNICIAN);
     for (const Repository* history : {&anna, &ivan}) {
       EXPECT_EQ(history->newest(serial), c.kept) << suffix;
-      EXPECT_EQ(history->show(annas.id), V2);
-      EXPECT_EQ(history->show(ivans.id), V3);
+      EXPECT_EQ(history->show(annas.id), PUMP_V2);
+      EXPECT_EQ(history->show(ivans.id), PUMP_V3);
       EXPECT_EQ(history->versions(serial).size(), 3u);
     }
   }
@@ -109,13 +109,13 @@ TEST_F(HistorySync, OneControllerChangedOnBothSidesKeepsTheNewerFileAndBothVersi
 TEST_F(HistorySync, MergeMessageSaysWhichFileWasKept) {
   Repository anna = computer("anna");
   Repository ivan = computer("ivan");
-  anna.commit("SIM001", V1, Action::read, ANNA, at(0));
-  anna.sync(ANNA);
-  ivan.sync(IVAN);
-  const Committed older = anna.commit("SIM001", V2, Action::write, ANNA, at(10));
-  const Committed newer = ivan.commit("SIM001", V3, Action::write, IVAN, at(20));
-  anna.sync(ANNA);
-  ivan.sync(IVAN);
+  anna.commit("SIM001", PUMP_V1, Action::read, FIRST_TECHNICIAN, at(0));
+  anna.sync(FIRST_TECHNICIAN);
+  ivan.sync(SECOND_TECHNICIAN);
+  const Committed older = anna.commit("SIM001", PUMP_V2, Action::write, FIRST_TECHNICIAN, at(10));
+  const Committed newer = ivan.commit("SIM001", PUMP_V3, Action::write, SECOND_TECHNICIAN, at(20));
+  anna.sync(FIRST_TECHNICIAN);
+  ivan.sync(SECOND_TECHNICIAN);
   git_libgit2_init();
   git_repository* repository = nullptr;
   ASSERT_EQ(git_repository_open(&repository, ivan.folder().string().c_str()), 0);
@@ -136,16 +136,16 @@ TEST_F(HistorySync, MergeMessageSaysWhichFileWasKept) {
 
 TEST_F(HistorySync, NoRemoteOrAnUnreachableOneIsAClearError) {
   Repository alone(root() / "alone");
-  alone.commit("SIM001", V1, Action::read, ANNA);
+  alone.commit("SIM001", PUMP_V1, Action::read, FIRST_TECHNICIAN);
   try {
-    alone.sync(ANNA);
+    alone.sync(FIRST_TECHNICIAN);
     ADD_FAILURE() << "synced without a remote";
   } catch (const HistoryError& e) {
     EXPECT_EQ(std::string(e.what()), "the history has no remote: set one with velk history remote URL");
   }
   alone.set_remote((root() / "nowhere").string());
   try {
-    alone.sync(ANNA);
+    alone.sync(FIRST_TECHNICIAN);
     ADD_FAILURE() << "synced with a remote that is not there";
   } catch (const HistoryError& e) {
     EXPECT_TRUE(std::string(e.what()).starts_with("cannot fetch from " + (root() / "nowhere").string()))
