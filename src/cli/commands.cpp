@@ -15,6 +15,7 @@ std::span<const Command> commands() {
       Command{"push", push_command},       Command{"flash", flash_command},
       Command{"states", states_command},   Command{"backups", backups_command},
       Command{"trends", trends_command},   Command{"bundle", bundle_command},
+      Command{"history", history_command}, Command{"restore", restore_command},
 #endif
   };
   return COMMANDS;

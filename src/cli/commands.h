@@ -39,5 +39,7 @@ int states_command(const Arguments& args);
 int backups_command(const Arguments& args);
 int trends_command(const Arguments& args);
 int bundle_command(const Arguments& args);
+int history_command(const Arguments& args);
+int restore_command(const Arguments& args);
 
 }  // namespace velk::cli

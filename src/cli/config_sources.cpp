@@ -23,6 +23,11 @@ struct SourceText {
 
 SourceText config_source_text(const std::string& source, bool password_stdin) {
 #ifdef VELK_CLI_DEVICE
+  constexpr std::string_view HISTORY_PREFIX = "history:";
+  if (source.starts_with(HISTORY_PREFIX)) {
+    DeviceConfiguration version = read_history_configuration(source.substr(HISTORY_PREFIX.size()));
+    return {std::move(version.text), std::move(version.serial)};
+  }
   constexpr std::string_view DEVICE_PREFIX = "device:";
   if (source.starts_with(DEVICE_PREFIX)) {
     const std::string serial = source.substr(DEVICE_PREFIX.size());

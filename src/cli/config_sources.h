@@ -7,8 +7,9 @@
 
 namespace velk::cli {
 
-// The configuration document of a source: a file, '-' for standard input, or 'device:' / 'device:SERIAL'
-// (in builds with the device commands), which is only read. A controller's service password comes as
+// The configuration document of a source: a file, '-' for standard input, or (in builds with the device
+// commands) 'device:' / 'device:SERIAL', which is only read, or 'history:SERIAL' / 'history:SERIAL@VERSION',
+// a version of the history. A controller's service password comes as
 // for the device commands. Fails with std::runtime_error when the source cannot be read, or naming the
 // source when it holds no configuration text.
 Json read_config_source(const std::string& source, bool password_stdin);

@@ -20,7 +20,8 @@ constexpr std::string_view PROGRAM_USAGE =
     "  frame decode|text ...  decode a byte stream into messages, or print the frame of a text message\n"
     "  state --config FILE [LINE...]  decode state lines against a configuration text\n"
     "  command ID NAME [ARGS_JSON]    print the texts of a command to a controller\n"
-    "  diff [--json] A B      compare two configurations (files or device:SERIAL) object by object\n"
+    "  diff [--json] A B      compare two configurations (files, device:SERIAL or history:SERIAL[@VERSION])\n"
+    "                         object by object\n"
     "  copy FROM INTO --objects ID[,ID...] [--with-references] [-o OUT]\n"
     "                         copy objects between configurations, renumbering and rewriting references\n"
     "  report [--lang ru|en] -o OUT.html [FILE]\n"
@@ -35,9 +36,12 @@ constexpr std::string_view PROGRAM_USAGE =
     "  states [--config FILE] [--watch] [--csv]  print the decoded state of every object, and record it\n"
     "  backups [--serial S]   list the configuration backups taken before writes\n"
     "  trends [--events]      print the recorded values (or events) as CSV\n"
+    "  history [show|config|remote|sync]  list, show and share every configuration a controller held\n"
+    "  restore VERSION        write a version of the history back to its controller (backed up first)\n"
 #else
     "\n"
-    "This build has no device commands (devices, pull, push, flash, states, trends): it was built without "
+    "This build has no device commands (devices, pull, push, flash, states, trends, history, restore): it "
+    "was built without "
     "Qt.\n"
 #endif
     "\n"

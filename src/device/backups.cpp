@@ -15,15 +15,13 @@
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
 #include "device/device_errors.h"
+#include "history/controller_folder.h"
 
 namespace velk::device {
 namespace {
 
 constexpr BackupReason REASONS[] = {BackupReason::write, BackupReason::firmware, BackupReason::restore,
                                     BackupReason::unknown};
-
-// '_' is never kept as it is in a serial's folder name, so no serial gives this one.
-const QString NO_SERIAL_FOLDER = QStringLiteral("_no-serial");
 
 const QString SUFFIX = QStringLiteral(".txt");
 
@@ -41,49 +39,18 @@ QString backups_root() {
          QStringLiteral("/velk-utility/backups");
 }
 
-bool kept_in_folder_name(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
 QString folder_name(const QString& serial) {
-  if (serial.isEmpty()) return NO_SERIAL_FOLDER;
-  const QByteArray utf8 = serial.toUtf8();
-  QString name;
-  for (int i = 0; i < static_cast<int>(utf8.size()); ++i) {
-    const char c = utf8[i];
-    const bool dot_at_an_end = c == '.' && (i == 0 || i == utf8.size() - 1);
-    if (kept_in_folder_name(c) && !dot_at_an_end) {
-      name += QLatin1Char(c);
-    } else {
-      name += QStringLiteral("%%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
-    }
-  }
-  return name;
+  return QString::fromStdString(history::controller_folder_name(serial.toStdString()));
 }
 
 // The serial whose folder has this name; nothing for a folder that folder_name never makes.
 std::optional<QString> serial_of_folder(const QString& name) {
-  if (name == NO_SERIAL_FOLDER) return QString();
-  QByteArray utf8;
-  for (int i = 0; i < static_cast<int>(name.size()); ++i) {
-    if (name[i] == QLatin1Char('%')) {
-      if (i + 2 >= name.size()) return std::nullopt;
-      bool hex = false;
-      const int byte = name.mid(i + 1, 2).toInt(&hex, 16);
-      if (!hex) return std::nullopt;
-      utf8 += static_cast<char>(byte);
-      i += 2;
-    } else if (name[i].unicode() < 0x80) {
-      utf8 += static_cast<char>(name[i].unicode());
-    } else {
-      return std::nullopt;
-    }
-  }
-  const QString serial = QString::fromUtf8(utf8);
-  // Only the one spelling folder_name gives: lower-case digits, a '%' too many or bytes that are no UTF-8
-  // would otherwise give a serial whose backups are looked for in another folder.
-  if (folder_name(serial) != name) return std::nullopt;
-  return serial;
+  const auto serial = history::serial_of_controller_folder(name.toStdString());
+  if (!serial) return std::nullopt;
+  const QString decoded = QString::fromStdString(*serial);
+  // Bytes that are no UTF-8 would give a serial whose backups are looked for in another folder.
+  if (folder_name(decoded) != name) return std::nullopt;
+  return decoded;
 }
 
 QString word_of(BackupReason reason) {

@@ -23,6 +23,7 @@
 #include "device/device_errors.h"
 #include "device/file_transfer.h"
 #include "device/hid_backend.h"
+#include "history/history.h"
 #include "session/controller_session.h"
 #include "session/failure.h"
 
@@ -106,6 +107,10 @@ class MyWorker : public QObject {
   void cancelTransfer();
   // Whether saves and installations back the configuration up first (they do unless told otherwise).
   void set_backups(bool enabled);
+  // Whether reads, backups, writes and restores are recorded in the history (they are unless told
+  // otherwise). Versions are recorded once their transfer is over, so no commit holds a transfer up, and
+  // a history that fails costs a warning in the log, never the transfer.
+  void set_history(bool enabled);
   void sendRebootRequest();
 
   // The receive path: one input report (report id first), on the reader thread.
@@ -162,6 +167,7 @@ class MyWorker : public QObject {
   void stop_for_changes(const ChangedSinceRead& changed);
   void abandon_transfer(session::Failure failure);
   void end_transfer();
+  void record_history();
   void watch_transfers();
   void handle_received(const protocol::Message& message);
   void take_until_failure();
@@ -187,6 +193,15 @@ class MyWorker : public QObject {
   bool backups_ = true;
   QString backup_path_;  // of the running save or installation; empty when none was taken
   bool backup_missing_ = false;
+  bool history_ = true;
+  QString transfer_serial_;  // of the controller the running transfer is with
+  QByteArray saving_;        // what the running save writes
+  struct HistoryRecord {
+    QString serial;
+    QByteArray bytes;
+    history::Action action;
+  };
+  std::vector<HistoryRecord> history_records_;  // for the history once the transfer is over
 
   // The transfer watchdog.
   std::chrono::milliseconds timeout_ = TRANSFER_TIMEOUT;

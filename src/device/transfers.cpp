@@ -8,6 +8,7 @@
 #include "core/protocol/messages.h"
 #include "core/text/json_writer.h"
 #include "device/backups.h"
+#include "device/history_records.h"
 #include "device/my_worker.h"
 #include "session/failure_words.h"
 
@@ -48,6 +49,13 @@ BackupReason backup_reason(session::ChangeKind kind) {
   return BackupReason::unknown;
 }
 
+// The version a backup is recorded as: taken before a write or a restore, the controller's configuration
+// as it was (backup); taken before an installation, the configuration the controller held when its
+// firmware was replaced (firmware), which the installation itself leaves as it is.
+history::Action backup_action(session::ChangeKind kind) {
+  return kind == session::ChangeKind::firmware ? history::Action::firmware : history::Action::backup;
+}
+
 session::Step save_step(session::ChangeKind kind) {
   return kind == session::ChangeKind::restore ? session::Step::restore : session::Step::write_config;
 }
@@ -64,6 +72,18 @@ void MyWorker::set_backups(bool enabled) {
   backups_ = enabled;
 }
 
+void MyWorker::set_history(bool enabled) {
+  const std::lock_guard lock(mutex_);
+  history_ = enabled;
+}
+
+void MyWorker::record_history() {
+  std::vector<HistoryRecord> records = std::move(history_records_);
+  history_records_.clear();
+  if (!history_) return;
+  for (const HistoryRecord& record : records) record_in_history(record.serial, record.bytes, record.action);
+}
+
 bool MyWorker::refuse_second_transfer(session::Step step, session::Ticket ticket) {
   if (!transfer_running()) return false;
   session::Failure failure;
@@ -77,6 +97,8 @@ void MyWorker::start_transfer(FileTransfer transfer, session::Ticket ticket, ses
   recv_buff.clear();
   backup_path_.clear();
   backup_missing_ = false;
+  history_records_.clear();
+  transfer_serial_ = device ? QString::fromStdString(device->info().serial_number) : QString();
   transfer_ = std::move(transfer);
   ticket_ = ticket;
   change_kind_ = kind;
@@ -112,6 +134,7 @@ void MyWorker::apply(TransferStep step) {
         return;
       }
       qInfo("backup: %s", qUtf8Printable(backup_path_));
+      history_records_.push_back({serial, qbytes(**step.backup), backup_action(change_kind_)});
       emit backup_taken(backup_path_, ticket_);
     }
   }
@@ -129,6 +152,7 @@ void MyWorker::apply(TransferStep step) {
       abandon_transfer(*step.abandoned);
     } else {
       end_transfer();
+      record_history();
     }
     return;
   }
@@ -158,25 +182,32 @@ void MyWorker::stop_for_changes(const ChangedSinceRead& changed) {
   qInfo("save stopped: the controller's configuration changed since it was read");
   emit controller_changed_since_read(failure, QString::fromStdString(text::to_page_json(changed.entries)),
                                      ticket);
+  record_history();
 }
 
 void MyWorker::finish_transfer() {
   const FileTransfer::Kind kind = transfer_->kind();
   const QByteArray loaded = qbytes(transfer_->result());
   const session::Ticket ticket = ticket_;
+  const bool restored = change_kind_ == session::ChangeKind::restore;
   end_transfer();
   switch (kind) {
     case FileTransfer::Kind::load:
       qInfo(" all config is received! ");
+      history_records_.push_back({transfer_serial_, loaded, history::Action::read});
       emit config_is_ready(loaded, ticket);
       break;
     case FileTransfer::Kind::save:
+      // Done only once the file read back is the one written.
+      history_records_.push_back(
+          {transfer_serial_, saving_, restored ? history::Action::restore : history::Action::write});
       emit config_is_saved(ticket);
       break;
     case FileTransfer::Kind::firmware:
       emit firmware_is_programmed(ticket);
       break;
   }
+  record_history();
 }
 
 void MyWorker::abandon_transfer(session::Failure failure) {
@@ -187,6 +218,7 @@ void MyWorker::abandon_transfer(session::Failure failure) {
   qInfo("transfer abandoned: %s", session::failure_text(failure, session::Language::english).c_str());
   emit hide_progressbar();
   emit transfer_abandoned(failure, ticket);
+  record_history();
 }
 
 // A controller that stops answering would leave a transfer waiting for ever, and the window's buttons
@@ -224,6 +256,7 @@ void MyWorker::saveToDevice(const QByteArray& bytes, session::Ticket ticket, ses
   FileTransfer::Options options;
   options.backup = backups_;
   options.step = save_step(kind);
+  saving_ = bytes;
   start_transfer(FileTransfer::save(bytes_of(bytes), options), ticket, kind);
 }
 
@@ -237,6 +270,7 @@ void MyWorker::saveToDeviceUnlessChanged(const QByteArray& bytes, const QByteArr
   options.backup = true;
   options.unless_changed_from = bytes_of(as_read);
   options.step = save_step(kind);
+  saving_ = bytes;
   start_transfer(FileTransfer::save(bytes_of(bytes), options), ticket, kind);
 }
 

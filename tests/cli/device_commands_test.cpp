@@ -223,15 +223,20 @@ TEST_F(DeviceCommands, PushBacksUpReadsBackAndListsItsBackups) {
   EXPECT_EQ(run_cli({"push", "--serial", "SIM001", "--no-backup", source.string()}).exit_code, 0);
   EXPECT_EQ(backup_files("SIM001").size(), 1u);
 
+  // The history has the backup and the write (the second push changed nothing): they are listed.
   const auto listed = run_cli({"backups", "--serial", "SIM001"});
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
   EXPECT_TRUE(listed.out.starts_with("SIM001\t")) << listed.out;
-  // Serial, local time, size, reason, objects, path.
-  EXPECT_NE(listed.out.find("\t" + std::to_string((PUMP + ZONE).size()) + "\twrite\t2\t" + files[0].string() +
-                            "\n"),
+  // Serial, local time, size, action, objects, the version as a source, author, summary.
+  EXPECT_NE(listed.out.find("\t" + std::to_string(PUMP.size()) + "\twrite\t1\thistory:SIM001@"),
             std::string::npos)
       << listed.out;
-  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\t'), 5) << listed.out;
+  EXPECT_NE(listed.out.find("\t" + std::to_string((PUMP + ZONE).size()) + "\tbackup\t2\thistory:SIM001@"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("\t1 object removed\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 2) << listed.out;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\t'), 14) << listed.out;
   EXPECT_EQ(run_cli({"backups"}).out, listed.out);
   EXPECT_EQ(run_cli({"backups", "--serial", "SIM002"}).out, "");
 }
@@ -347,7 +352,8 @@ TEST_F(DeviceCommands, FailedWritesExitOneAndNameTheStep) {
       // A folder that cannot be listed is no empty one: nothing is deleted.
       {"error:FileList:1:DISK_ERR",
        {"flash", "--serial", "SIM001", flash},
-       "velk flash: PROGRAM FIRMWARE: контроллер отказал при получении списка файлов (0:): DISK_ERR; прошивка в "
+       "velk flash: PROGRAM FIRMWARE: контроллер отказал при получении списка файлов (0:): DISK_ERR; "
+       "прошивка в "
        "контроллере не изменена\n"},
       // A configuration is no firmware image: nothing is deleted for it.
       {"",

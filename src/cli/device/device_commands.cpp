@@ -1,4 +1,6 @@
 // velk devices, pull, push and flash: the device worker of velk-utility, driven from the command line.
+#include <QDateTime>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
 #include "device/backups.h"
+#include "device/history_records.h"
 #include "device/transport.h"
 #include "platform/files.h"
 
@@ -55,11 +58,16 @@ constexpr std::string_view FLASH_USAGE =
 constexpr std::string_view BACKUPS_USAGE =
     "Usage: velk backups [--serial S]\n"
     "\n"
-    "Lists the configuration backups that velk and velk-utility keep before every write to a controller,\n"
-    "newest first, one a line, the fields separated by tabs: serial number, local date and time, size in\n"
-    "bytes, what it was taken before (write, firmware, restore; unknown for backups of older versions),\n"
-    "the number of objects it holds or not-a-configuration, path. A backup equal to the newest one is not\n"
-    "taken again. The newest 50 are kept per controller, and always the newest that is a configuration.\n";
+    "Lists what velk and velk-utility keep of each controller's configuration, newest first, one a line,\n"
+    "the fields separated by tabs. A controller with versions in the history (see velk history) lists them:\n"
+    "serial number, local date and time, size in bytes, the action that recorded it (read, backup, write,\n"
+    "restore, firmware), the number of objects it holds or not-a-configuration, history:SERIAL@VERSION (for\n"
+    "velk diff and, by its VERSION, velk restore), author, summary of what changed. A controller without\n"
+    "any lists the backup files taken before every write: serial number, local date and time, size in\n"
+    "bytes, what it was taken before (write, firmware, restore; unknown for backups of older versions), the\n"
+    "number of objects it holds or not-a-configuration, path. A backup equal to the newest one is not taken\n"
+    "again. The newest 50 backup files are kept per controller, and always the newest that is a\n"
+    "configuration.\n";
 
 std::string with_password_help(std::string_view usage) {
   return std::string(usage) + std::string(SERVICE_PASSWORD_HELP);
@@ -134,9 +142,38 @@ int flash_command(const Arguments& args) {
 int backups_command(const Arguments& args) {
   return run_device_command(
       "backups", BACKUPS_USAGE, args, "", [](const DeviceOptions& options, DataOutput& out) {
-        const QStringList serials = options.serial ? QStringList{QString::fromStdString(*options.serial)}
-                                                   : device::backed_up_serials();
+        // The backup files are listed whatever becomes of the history.
+        std::optional<history::Repository> history;
+        try {
+          history.emplace(device::open_history());
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "history: %s\n", e.what());
+        }
+        QStringList serials = options.serial ? QStringList{QString::fromStdString(*options.serial)}
+                                             : device::backed_up_serials();
+        if (history && !options.serial) {
+          for (const history::Version& version : history->versions()) {
+            const QString serial = QString::fromStdString(version.serial);
+            if (!serials.contains(serial)) serials.push_back(serial);
+          }
+          serials.sort();
+        }
         for (const QString& serial : serials) {
+          const std::vector<history::Version> versions =
+              history ? history->versions(serial.toStdString()) : std::vector<history::Version>{};
+          for (const history::Version& version : versions) {
+            const std::string objects =
+                version.reads_as_configuration ? std::to_string(version.object_count) : "not-a-configuration";
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(version.time.time_since_epoch()).count();
+            std::fprintf(out.data(), "%s\t%s\t%lld\t%s\t%s\thistory:%s@%s\t%s\t%s\n", qUtf8Printable(serial),
+                         qUtf8Printable(QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString(
+                             QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                         static_cast<long long>(version.size), version.action.c_str(), objects.c_str(),
+                         version.serial.c_str(), version.short_id.c_str(), version.author.name.c_str(),
+                         version.summary.c_str());
+          }
+          if (!versions.empty()) continue;
           for (const device::Backup& backup : device::list_backups(serial)) {
             const std::string objects =
                 backup.reads_as_configuration ? std::to_string(backup.object_count) : "not-a-configuration";

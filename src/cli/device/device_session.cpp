@@ -182,12 +182,13 @@ QByteArray DeviceSession::load() {
   return log_.configs.front();
 }
 
-void DeviceSession::save(const QByteArray& bytes, const std::optional<QByteArray>& expected) {
+void DeviceSession::save(const QByteArray& bytes, const std::optional<QByteArray>& expected,
+                         session::ChangeKind kind) {
   fail_on_report();
   if (expected) {
-    worker_->saveToDeviceUnlessChanged(bytes, *expected);
+    worker_->saveToDeviceUnlessChanged(bytes, *expected, 0, kind);
   } else {
-    worker_->saveToDevice(bytes);
+    worker_->saveToDevice(bytes, 0, kind);
   }
   const auto done = [&] { return log_.saved > 0 || !log_.failures.empty(); };
   if (!wait(done, device::TRANSFER_TIMEOUT * 100)) throw DeviceCommandError("the controller did not answer");

@@ -42,8 +42,10 @@ class DeviceSession {
   bool login(bool from_stdin);
 
   QByteArray load();
-  // With `expected`, nothing is written when the controller's file is no longer that one.
-  void save(const QByteArray& bytes, const std::optional<QByteArray>& expected = std::nullopt);
+  // With `expected`, nothing is written when the controller's file is no longer that one. `kind` says
+  // why it is written: a restore of an earlier version is recorded in the history as one.
+  void save(const QByteArray& bytes, const std::optional<QByteArray>& expected = std::nullopt,
+            session::ChangeKind kind = session::ChangeKind::write);
   void flash(const std::string& path);
   // Fails when the request cannot be sent.
   void reboot();

@@ -8,21 +8,30 @@
 namespace velk::diff {
 namespace {
 
-constexpr std::string_view SETTINGS_HEADING = "Настройки устройства";
-constexpr std::string_view UNKNOWN_HEADING = "Нераспознанные строки";
-constexpr std::string_view ABSENT = "нет";
-constexpr std::string_view SECRET_CHANGED = "изменён";
+// The words of one language; the marks, paths and values are the same in every one.
+struct TextWords {
+  std::string_view settings_heading;
+  std::string_view unknown_heading;
+  std::string_view absent;
+  std::string_view secret_changed;
+  std::string_view (*type_heading)(std::string_view type_name);
+};
 
-std::string show(const std::optional<Json>& value) {
-  if (!value) return std::string(ABSENT);
+constexpr TextWords RUSSIAN_TEXT = {"Настройки устройства", "Нераспознанные строки", "нет", "изменён",
+                                    type_label};
+constexpr TextWords ENGLISH_TEXT = {"Controller settings", "Unrecognised lines", "absent", "changed",
+                                    type_label_en};
+
+std::string show(const std::optional<Json>& value, const TextWords& words) {
+  if (!value) return std::string(words.absent);
   return value->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string_view heading_of(const Entry& entry) {
-  if (entry.is_object()) return type_label(entry.key);
+std::string_view heading_of(const Entry& entry, const TextWords& words) {
+  if (entry.is_object()) return words.type_heading(entry.key);
   if (entry.kind == EntryKind::unknown_added || entry.kind == EntryKind::unknown_removed)
-    return UNKNOWN_HEADING;
-  return SETTINGS_HEADING;
+    return words.unknown_heading;
+  return words.settings_heading;
 }
 
 char mark_of(EntryKind kind) {
@@ -40,46 +49,44 @@ char mark_of(EntryKind kind) {
   }
 }
 
-std::string describe_changes(const std::vector<Change>& changes) {
+std::string describe_changes(const std::vector<Change>& changes, const TextWords& words) {
   std::string out;
   for (const Change& change : changes) {
     if (!out.empty()) out += "; ";
     if (!change.path.empty()) out += change.path + ": ";
     if (change.secret) {
-      out += SECRET_CHANGED;
+      out += words.secret_changed;
     } else {
-      out += show(change.old_value) + " → " + show(change.new_value);
+      out += show(change.old_value, words) + " → " + show(change.new_value, words);
     }
   }
   return out;
 }
 
-std::string describe(const Entry& entry) {
+std::string describe(const Entry& entry, const TextWords& words) {
   std::string line;
   if (entry.is_object()) {
-    line = "#" + show(entry.id);
+    line = "#" + show(entry.id, words);
     if (!entry.name.empty()) line += " «" + entry.name + "»";
   } else if (entry.kind == EntryKind::unknown_added || entry.kind == EntryKind::unknown_removed) {
     return entry.line;
   } else {
     line = entry.key;
   }
-  if (entry.value) line += ": " + show(without_secrets(entry.key, *entry.value));
+  if (entry.value) line += ": " + show(without_secrets(entry.key, *entry.value), words);
   if (!entry.changes.empty()) {
     // A setting whose whole value changed reads "key: old → new".
-    line += ": " + describe_changes(entry.changes);
+    line += ": " + describe_changes(entry.changes, words);
   }
   return line;
 }
 
-}  // namespace
-
-std::string diff_text(const std::vector<Entry>& entries) {
+std::string text_in(const std::vector<Entry>& entries, const TextWords& words) {
   std::string out;
   std::string_view current;
   bool first = true;
   for (const Entry& entry : entries) {
-    const std::string_view heading = heading_of(entry);
+    const std::string_view heading = heading_of(entry, words);
     if (first || heading != current) {
       out += heading;
       out += '\n';
@@ -89,10 +96,20 @@ std::string diff_text(const std::vector<Entry>& entries) {
     out += "  ";
     out += mark_of(entry.kind);
     out += ' ';
-    out += describe(entry);
+    out += describe(entry, words);
     out += '\n';
   }
   return out;
+}
+
+}  // namespace
+
+std::string diff_text(const std::vector<Entry>& entries) {
+  return text_in(entries, RUSSIAN_TEXT);
+}
+
+std::string diff_text_en(const std::vector<Entry>& entries) {
+  return text_in(entries, ENGLISH_TEXT);
 }
 
 }  // namespace velk::diff

@@ -15,4 +15,13 @@ namespace velk::diff {
 // Passwords show only that they changed. An empty list gives the empty text.
 std::string diff_text(const std::vector<Entry>& entries);
 
+// The same in English, each object type under its English plural ("Pumps"): the words of the history's
+// commit messages, which any git tool shows to whoever reads them.
+std::string diff_text_en(const std::vector<Entry>& entries);
+
+// The entries counted in one line of English, objects first, then settings, then unknown lines, each
+// changed, added, removed: "3 objects changed, 1 added", "1 object removed; 2 settings changed",
+// "no changes" for none.
+std::string diff_summary_en(const std::vector<Entry>& entries);
+
 }  // namespace velk::diff

@@ -9,4 +9,9 @@ std::string_view type_label(std::string_view type_name) {
   return type != nullptr ? type->label : type_name;
 }
 
+std::string_view type_label_en(std::string_view type_name) {
+  const parser::ObjectType* type = parser::objtype_by_name(type_name);
+  return type != nullptr ? type->label_en : type_name;
+}
+
 }  // namespace velk::diff
