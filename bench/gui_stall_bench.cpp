@@ -62,6 +62,8 @@ class AnsweringDialogs : public app::Dialogs {
   std::optional<int> choose_item(QWidget*, const QString&, const QString&, const QStringList&) override {
     return std::nullopt;
   }
+  QString save_file_name_as(QWidget*, const QString&, const QString&) override { return {}; }
+  std::optional<bool> confirm_listing(QWidget*, const app::Listing&) override { return std::nullopt; }
 };
 
 // Runs a script in the page and waits for its answer, "true" or anything else.
