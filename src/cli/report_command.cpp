@@ -1,5 +1,6 @@
 // velk report: the handover report of a configuration, as one printable HTML file.
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,6 +10,9 @@
 #include "cli/config_sources.h"
 #include "cli/output_files.h"
 #include "core/report/report.h"
+#ifdef VELK_CLI_DEVICE
+#include "device/history_records.h"
+#endif
 
 namespace velk::cli {
 namespace {
@@ -19,9 +23,10 @@ constexpr std::string_view REPORT_USAGE =
     "Writes the handover report of a configuration to OUT.html (replaced at once, never left half\n"
     "written): one HTML document to print on A4, with no scripts and nothing loaded from elsewhere. A\n"
     "cover with the installation's name where the configuration holds one, the controller's serial number,\n"
-    "the date and lines to sign; then what is installed and how it is set: heating circuits with their\n"
-    "sensors and setpoints, timetables as weekly grids, boilers, pumps, security, users by name and\n"
-    "notifications, and a count of the other equipment. Passwords and users' codes never appear.\n"
+    "the date, the technician's name (as given to velk history config --name) and lines to sign; then\n"
+    "what is installed and how it is set: heating circuits with their sensors and setpoints, timetables\n"
+    "as weekly grids, boilers, pumps, security, users by name and notifications, and a count of the other\n"
+    "equipment. Passwords and users' codes never appear.\n"
     "\n"
     "FILE is a configuration file (Windows-1251 or UTF-8), '-' or nothing for standard input, or 'device:'\n"
     "(the first controller listed) or 'device:SERIAL', read from a connected controller. For a file the\n"
@@ -85,6 +90,19 @@ report::Date report_today() {
   return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
 }
 
+// The name the technician gave the history (velk history config --name), where this build keeps one.
+std::optional<std::string> report_technician() {
+#ifdef VELK_CLI_DEVICE
+  try {
+    // A report is no reason to start a history where there is none.
+    if (std::filesystem::exists(device::history_folder())) return device::open_history().chosen_name();
+  } catch (const std::exception&) {
+    // A history that cannot be opened costs the report a name, which the cover leaves a line for.
+  }
+#endif
+  return std::nullopt;
+}
+
 }  // namespace
 
 int report_command(const Arguments& args) {
@@ -103,6 +121,7 @@ int report_command(const Arguments& args) {
     options.language = parsed->language;
     options.serial = source.serial;
     options.date = report_today();
+    options.technician = report_technician();
     write_file_atomically(parsed->output, report::handover_report(source.document, options));
     return EXIT_OK;
   } catch (const std::exception& e) {

@@ -410,6 +410,11 @@ Author Repository::author() const {
   return author;
 }
 
+std::optional<std::string> Repository::chosen_name() const {
+  const git::ConfigPtr config = local_config(handle_->repository.get());
+  return config_string(config.get(), "user.name");
+}
+
 void Repository::set_author(const std::optional<std::string>& name, const std::optional<std::string>& email) {
   const git::ConfigPtr config = local_config(handle_->repository.get());
   if (name) git::check(git_config_set_string(config.get(), "user.name", name->c_str()), "keep the name");

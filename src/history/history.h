@@ -104,6 +104,9 @@ class Repository {
   // The technician named in new versions: user.name and user.email of this repository's own git
   // configuration, by default the system user's full name and login@host.
   Author author() const;
+  // The name the technician set, if they did: what a paper may print as theirs, where a default would
+  // only guess.
+  std::optional<std::string> chosen_name() const;
   void set_author(const std::optional<std::string>& name, const std::optional<std::string>& email);
 
   // A flag kept in the repository's configuration (velk.KEY), such as whether the backups were imported.

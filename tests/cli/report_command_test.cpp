@@ -21,8 +21,15 @@ const std::string REPORT_EXAMPLE = std::string(VELK_EXAMPLES) + "/config.txt";
 
 class ReportCommand : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = velk::test::make_temp_folder("velk-cli-report"); }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override {
+    folder_ = velk::test::make_temp_folder("velk-cli-report");
+    // A controller read is kept in the history of the user's data folder: the test's own.
+    velk::test::set_env("XDG_DATA_HOME", (folder_ / "data").string());
+  }
+  void TearDown() override {
+    velk::test::unset_env("XDG_DATA_HOME");
+    fs::remove_all(folder_);
+  }
   void write(const std::string& file, const std::string& bytes) const {
     std::ofstream(folder_ / file, std::ios::binary) << bytes;
   }
@@ -145,6 +152,14 @@ TEST_F(ReportCommand, AControllerGivesItsSerialNumber) {
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.err, "velk report: no controller with the serial number NOPE is connected\n");
   EXPECT_EQ(read_whole_file(folder_ / "out.html"), "old");
+}
+
+TEST_F(ReportCommand, TheTechniciansNameComesFromTheHistoryOnceGiven) {
+  EXPECT_NE(report({REPORT_EXAMPLE}).find("<strong>Монтажник: </strong><span class=\"blank\">"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_ / "data" / "velk-utility" / "history")) << "a report starts no history";
+  ASSERT_EQ(run_cli({"history", "config", "--name", "Пётр Иванов"}).exit_code, 0);
+  EXPECT_NE(report({REPORT_EXAMPLE}).find("<strong>Монтажник: </strong>Пётр Иванов</p>"), std::string::npos);
 }
 
 #endif

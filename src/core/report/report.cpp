@@ -721,7 +721,12 @@ Node report_cover(const ReportContext& ctx, const ReportOptions& options) {
     report_blank(serial);
   }
   report_line(cover, w.date).append_text(report_date(options.date, ctx.language));
-  report_blank(report_line(cover, w.technician));
+  Node& technician = report_line(cover, w.technician);
+  if (options.technician && !options.technician->empty()) {
+    technician.append_text(*options.technician);
+  } else {
+    report_blank(technician);
+  }
 
   cover.add("p", w.signatures_note);
   Node& signatures = cover.add("table").attr("class", "signatures").add("tbody").add("tr");

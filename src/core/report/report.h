@@ -22,6 +22,8 @@ struct ReportOptions {
   // leaves a line to write it on.
   std::optional<std::string> serial;
   Date date;  // the day the report is made
+  // The technician's name as they set it for the history; without it the cover leaves a line for it.
+  std::optional<std::string> technician;
 };
 
 // The parts of the report, in the order they are printed; every object type has its place in one.

@@ -192,4 +192,14 @@ TEST(HandoverReport, TheCoverInEnglishWithASerialAndNoName) {
   EXPECT_EQ(blanks, 1U + 2U * 3U) << "the technician's name and the two signature blocks";
 }
 
+TEST(HandoverReport, TheTechniciansNameWhenTheyGaveOneEscapedAsEveryText) {
+  ReportOptions options;
+  options.language = Language::ru;
+  options.date = {2026, 5, 17};
+  options.technician = "Пётр <Монтажник>";
+  const std::string html =
+      velk::report::handover_report(velk::parser::config_dict_from_text(REPORT_SMALL).document, options);
+  EXPECT_NE(html.find("<strong>Монтажник: </strong>Пётр &lt;Монтажник&gt;</p>"), std::string::npos);
+}
+
 }  // namespace
