@@ -24,6 +24,7 @@
 #include "core/parser/config_document.h"
 #include "core/report/report.h"
 #include "core/text/cp1251.h"
+#include "device/history_records.h"
 #include "device/session_runner.h"
 #include "device/trend_location.h"
 #include "platform/files.h"
@@ -173,6 +174,7 @@ void MainWindow::save_support_bundle() {
   inputs.journal = journal.toString().toStdString();
   if (!inputs.journal.empty()) inputs.journal += "\n";
   bundle::set_journal_from_trend_store(inputs, device::trend_store_file());
+  bundle::set_comparison_from_history(inputs, device::history_folder());
   bundle::set_logs_from(inputs, platform::path_from_utf8(QDir::currentPath().toStdString()));
 
   const auto facts = std::make_shared<const bundle::BundleInputs>(std::move(inputs));

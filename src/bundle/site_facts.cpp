@@ -4,10 +4,16 @@
 #include <QSysInfo>
 #include <QtGlobal>
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "core/diff/diff.h"
+#include "core/diff/diff_text.h"
+#include "core/parser/config_document.h"
+#include "core/text/cp1251.h"
+#include "history/history.h"
 #include "platform/files.h"
 #include "trends/store.h"
 #include "trends/time_text.h"
@@ -43,6 +49,33 @@ void set_journal_from_trend_store(BundleInputs& inputs, const std::filesystem::p
         std::ranges::find(inputs.firmware_images, event.detail) == inputs.firmware_images.end()) {
       inputs.firmware_images.push_back(event.detail);
     }
+  }
+}
+
+void set_comparison_from_history(BundleInputs& inputs, const std::filesystem::path& history_folder) {
+  if (inputs.serial.empty() || !inputs.configuration || !std::filesystem::exists(history_folder)) return;
+  const auto current = parser::read_configuration(*inputs.configuration);
+  if (!current) return;
+  try {
+    const history::Repository history(history_folder);
+    for (const history::Version& version : history.versions(inputs.serial)) {
+      if (version.action != history::action_word(history::Action::write) &&
+          version.action != history::action_word(history::Action::restore))
+        continue;
+      const auto written =
+          parser::read_configuration(text::decode_config_file(history.show(version.id, inputs.serial)));
+      if (!written) return;
+      const std::vector<diff::Entry> entries = diff::diff(written->document, current->document);
+      inputs.comparison = "Compared with the version " + version.action + " " + version.short_id + " of " +
+                          trends::utc_text(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               version.time.time_since_epoch())
+                                               .count()) +
+                          " by " + version.author.name + ": " + diff::diff_summary_en(entries) + "\n\n" +
+                          diff::diff_text_en(entries);
+      return;
+    }
+  } catch (const std::exception& e) {
+    inputs.comparison = std::string("The history could not be read: ") + e.what() + "\n";
   }
 }
 

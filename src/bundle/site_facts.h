@@ -19,6 +19,12 @@ void set_program_facts(BundleInputs& inputs, const std::string& program);
 // says so in its one line: the bundle is still made.
 void set_journal_from_trend_store(BundleInputs& inputs, const std::filesystem::path& store_file);
 
+// What changed since the configuration was last written to the controller (a write or a restore) as the
+// history at `history_folder` knows it: its summary and the object-level comparison, in English. Nothing
+// when there is no history there (none is started) or it has no such version; a history that cannot be
+// read says so in the comparison.
+void set_comparison_from_history(BundleInputs& inputs, const std::filesystem::path& history_folder);
+
 // The program's log and the previous run's, where they lie (the folder the program was started in).
 void set_logs_from(BundleInputs& inputs, const std::filesystem::path& folder);
 

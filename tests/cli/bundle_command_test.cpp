@@ -87,6 +87,31 @@ TEST_F(BundleCommand, AControllersBundleHoldsItsSiteAndNoSecret) {
   EXPECT_EQ(velk::text::read_json(shown.out), opened.manifest);
 }
 
+TEST_F(BundleCommand, WhatChangedSinceTheLastWriteComesFromTheHistory) {
+  velk::test::SimulatedControllers site("8137:SIM001:" + (folder_ / "disk").string());
+  // What is written differs from what the controller held, so that the write is a version of its own.
+  velk::Json written = velk::test::planted_every_type();
+  written["timezone"] = 5;
+  put_file(folder_ / "written.txt", velk::text::cp1251_encode(velk::parser::config_dict_to_text(written)));
+  ASSERT_EQ(run_cli({"push", "--serial", "SIM001", (folder_ / "written.txt").string()}).exit_code, 0);
+  // Changed on site since: a pump renamed and a user's code.
+  velk::Json changed = written;
+  changed["pumps"][0]["name"] = "Насос после записи";
+  changed["users"][0]["password"] = std::string(PLANTED) + "-new-code";
+  put_file(folder_ / "disk" / "config.txt",
+           velk::text::cp1251_encode(velk::parser::config_dict_to_text(changed)));
+
+  ASSERT_EQ(run_cli({"bundle", "--serial", "SIM001", "-o", (folder_ / "out.zip").string()}).exit_code, 0);
+  std::string comparison;
+  for (const auto& entry : velk::bundle::read_zip(read_whole_file(folder_ / "out.zip"))) {
+    if (entry.name == "comparison.txt") comparison = entry.bytes;
+  }
+  EXPECT_TRUE(comparison.starts_with("Compared with the version write ")) << comparison;
+  EXPECT_NE(comparison.find("2 objects changed"), std::string::npos) << comparison;
+  EXPECT_NE(comparison.find("Насос после записи"), std::string::npos) << comparison;
+  EXPECT_EQ(comparison.find(PLANTED), std::string::npos) << comparison;
+}
+
 TEST_F(BundleCommand, AFilesBundleAsksNoController) {
   put_file(folder_ / "site.txt", "#S36=3\r\n#Z5=17,'Насос',7,90000\r\n");
   velk::test::set_env("VELK_SIMULATOR_FAULTS", "unplug:TextMessage:1");

@@ -13,6 +13,7 @@
 #include "cli/input_files.h"
 #include "cli/output_files.h"
 #include "core/text/cp1251.h"
+#include "device/history_records.h"
 #include "device/transport.h"
 #include "device/trend_location.h"
 
@@ -27,7 +28,9 @@ constexpr std::string_view BUNDLE_USAGE =
     "manifest.json (what is inside, the program's, Qt's and the system's versions, the controller's serial\n"
     "number, model and firmware, the firmware images installed through this computer, the time), the\n"
     "controller's configuration as config.txt, the latest states as states.txt, the controller's events of\n"
-    "the last 30 days from the trend store as journal.txt, and velk-utility's logs q5t_utility.log and\n"
+    "the last 30 days from the trend store as journal.txt, what changed since the configuration was last\n"
+    "written to the controller as comparison.txt (when the history knows), and velk-utility's logs "
+    "q5t_utility.log and\n"
     "q5t_utility.log.1 from the current folder under logs/. Passwords and users' codes are replaced by ***\n"
     "in the configuration, and masked wherever else they appear, logs included.\n"
     "\n"
@@ -87,6 +90,7 @@ int bundle_command(const Arguments& args) {
       }
     }
     bundle::set_journal_from_trend_store(inputs, device::trend_store_file());
+    bundle::set_comparison_from_history(inputs, device::history_folder());
     bundle::set_logs_from(inputs, std::filesystem::current_path());
     const std::vector<bundle::BundleFile> files = bundle::support_bundle_files(inputs);
     write_file_atomically(*options.output, bundle::support_bundle_zip(files, inputs.created));
