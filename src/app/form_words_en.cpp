@@ -29,6 +29,7 @@ const std::vector<FormWord> FORM_WORDS_ENGLISH = {
     {"papersMenu", "title", "Documents"},
     {"customerReport", "text", "Customer report…"},
     {"saveSupportBundle", "text", "Save support bundle…"},
+    {"technicianName", "text", "Technician's name…"},
     {"helpMenu", "title", "Help"},
     {"showHelp", "text", "Program help"},
 };

@@ -71,6 +71,26 @@ void JsHandler::saveTemplate(int request, const QString& name, const QVariant& a
   emit templateSaveRequested(request, name, arguments);
 }
 
+void JsHandler::listHistory(int request) {
+  emit historyListRequested(request);
+}
+
+void JsHandler::compareVersions(const QString& older, const QString& newer) {
+  emit versionsCompareRequested(older, newer);
+}
+
+void JsHandler::compareVersionWithDocument(const QString& version, const QVariant& pageDocument) {
+  emit versionDocumentCompareRequested(version, pageDocument);
+}
+
+void JsHandler::openVersion(const QString& version) {
+  emit versionOpenRequested(version);
+}
+
+void JsHandler::restoreVersion(const QString& version) {
+  emit versionRestoreRequested(version);
+}
+
 void JsHandler::listTemplates(int request) {
   emit templatesListRequested(request);
 }

@@ -64,6 +64,14 @@ class JsHandler : public QObject {
   void renameTemplate(int request, const QString& from, const QString& to);
   void deleteTemplate(int request, const QString& name);
   void openTemplateFile(const QString& name);
+  // The history of the controller's configurations: listed ({serial, versions, remote} or {error}),
+  // answered later through program_answer; two versions compared, or one with the page's document, in
+  // the comparison view; a version opened in the editor or restored to the controller.
+  void listHistory(int request);
+  void compareVersions(const QString& older, const QString& newer);
+  void compareVersionWithDocument(const QString& version, const QVariant& pageDocument);
+  void openVersion(const QString& version);
+  void restoreVersion(const QString& version);
 
  signals:
   void languageChanged(const QString& language);
@@ -78,6 +86,11 @@ class JsHandler : public QObject {
   void templateRenameRequested(int request, const QString& from, const QString& to);
   void templateDeleteRequested(int request, const QString& name);
   void templateOpenRequested(const QString& name);
+  void historyListRequested(int request);
+  void versionsCompareRequested(const QString& older, const QString& newer);
+  void versionDocumentCompareRequested(const QString& version, const QVariant& pageDocument);
+  void versionOpenRequested(const QString& version);
+  void versionRestoreRequested(const QString& version);
   // A command the page sent, for the trends' time axis: object and command name.
   void commandSent(qint64 object, const QString& name);
   void compareRequested(const QVariant& pageDocument, bool withController);

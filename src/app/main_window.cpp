@@ -20,6 +20,7 @@
 #include "app/dialogs.h"
 #include "app/form_loader.h"
 #include "app/form_words.h"
+#include "app/history_keeper.h"
 #include "app/js_handler.h"
 #include "app/language_choice.h"
 #include "app/page_call_queue.h"
@@ -134,6 +135,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Resources resources, device::HidBackend
   start_recording();
   connect_copy();
   connect_papers();
+  connect_history();
   connect(js_handler_, &JsHandler::applyRequested, this, &MainWindow::apply_requested);
   page->setWebChannel(channel_);
   connect(page, &QWebEnginePage::loadFinished, this, &MainWindow::on_page_loaded);

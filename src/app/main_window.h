@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,7 @@ namespace velk::app {
 class Dialogs;
 class FormWords;
 class TrendReader;
+class HistoryKeeper;
 class JsHandler;
 class PageCallQueue;
 
@@ -223,6 +225,30 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   void save_customer_report(const Json& page_result);
   void print_report(const QString& html, const QString& path);
   void save_support_bundle();
+  // The history (main_window_history.cpp).
+  void connect_history();
+  // The controller whose history the page's view shows: the one selected, or the document's.
+  std::string history_serial() const;
+  void list_history(int request);
+  struct VersionText {
+    std::string serial;
+    std::string bytes;
+    QString label;  // "abc1234 (16.12.2026 09:00)"
+    std::string error;
+  };
+  // Reads a version off the GUI thread and hands it to `use`; a version that cannot be read is said.
+  void with_version(const QString& version, std::function<void(const VersionText&)> use);
+  std::optional<Json> version_document(const VersionText& version);
+  void compare_versions(const QString& older, const QString& newer);
+  void compare_version_with(const QString& version, const QVariant& pageDocument);
+  void open_version(const QString& version);
+  void restore_version(const QString& version);
+  void ask_technician_name();
+  // The restore list of the history's versions of the controller; false when the history has none.
+  bool restore_from_history(const QString& serial);
+  // Shares the history with its remote, if it has one; `after_write` when a written version waits for it.
+  void sync_history(bool after_write);
+  void show_sync(const Json& state);
   void copy_from_file();
   void hand_copy_source(const Json& document, const QString& kind, const QString& name);
   std::optional<Json> config_document_or_said_why(const QString& path);
@@ -286,6 +312,11 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   std::deque<std::string> pending_state_lines_;
   // The last state line of each object, as the controller sent it: the support bundle's snapshot.
   std::map<std::int64_t, std::string> last_state_lines_;
+  std::unique_ptr<HistoryKeeper> history_keeper_;
+  QTimer sync_retry_;
+  bool syncing_ = false;
+  bool sync_again_ = false;
+  std::string sync_shown_ = "off";
   bool state_decoding_scheduled_ = false;
   Json state_ = Json::object();
   QTimer state_update_debounce_timer_;

@@ -200,6 +200,8 @@ void MainWindow::restore_from_backup() {
     showMessage(ERROR_CAPTION, say(Say::no_serial_number, language_));
     return;
   }
+  // The history is where backups are kept now; the backup files serve a history that has none.
+  if (restore_from_history(serial)) return;
   const std::vector<device::Backup> backups = device::list_backups(serial);
   if (backups.empty()) {
     showMessage(ERROR_CAPTION, say(Say::no_backups, language_).arg(serial));

@@ -29,7 +29,8 @@ class TrendReader : public QObject {
  public slots:
   // Every recorded series: [{serial, id, field, boolean}].
   void read_series(int request);
-  // keys: [{serial, id, field}]; {series: [{times, values, thinned?}], events: [{time, serial, kind, detail}]}.
+  // keys: [{serial, id, field}]; {series: [{times, values, thinned?}], events: [{time, serial, kind,
+  // detail}]}.
   void read_data(int request, const QVariant& keys, double from, double to);
 
  signals:

@@ -77,6 +77,21 @@ enum class Say {
   bundle_states,
   bundle_journal,
   bundle_log,
+  history_unavailable,  // %1 why (English, from the history)
+  history_no_controller,
+  versions_compared,            // %1 and %2 the versions
+  version_with_document,        // %1 the version
+  version_opened,               // journal: %1 the version
+  version_of_other_controller,  // %1 version, %2 its controller, %3 the one connected
+  technician_title,
+  technician_label,
+  technician_saved,     // journal: %1 the name
+  history_sync_failed,  // %1 why
+  history_read,         // the actions of versions, as the restore list shows them
+  history_backup,
+  history_write,
+  history_restore,
+  history_firmware,
 };
 
 QString say(Say what, Language language);

@@ -142,6 +142,36 @@ QString english(Say what) {
       return QStringLiteral("the journal and the controller's events of 30 days");
     case Say::bundle_log:
       return QStringLiteral("the program's log");
+    case Say::history_unavailable:
+      return QStringLiteral("The history cannot be used: %1");
+    case Say::history_no_controller:
+      return QStringLiteral("No controller: the history is kept by controller serial number");
+    case Say::versions_compared:
+      return QStringLiteral("Version %1 → version %2");
+    case Say::version_with_document:
+      return QStringLiteral("Version %1 → the open document");
+    case Say::version_opened:
+      return QStringLiteral("Version %1 opened from the history");
+    case Say::version_of_other_controller:
+      return QStringLiteral("Version %1 is controller %2's, and %3 is connected");
+    case Say::technician_title:
+      return QStringLiteral("Technician's name");
+    case Say::technician_label:
+      return QStringLiteral("The name that signs the history's versions and the customer reports:");
+    case Say::technician_saved:
+      return QStringLiteral("Technician's name: %1");
+    case Say::history_sync_failed:
+      return QStringLiteral("The history could not be synced: %1");
+    case Say::history_read:
+      return QStringLiteral("read");
+    case Say::history_backup:
+      return QStringLiteral("backup");
+    case Say::history_write:
+      return QStringLiteral("write");
+    case Say::history_restore:
+      return QStringLiteral("restore");
+    case Say::history_firmware:
+      return QStringLiteral("firmware");
   }
   return {};
 }

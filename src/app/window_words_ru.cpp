@@ -141,6 +141,36 @@ QString russian(Say what) {
       return QStringLiteral("журнал и события контроллера за 30 дней");
     case Say::bundle_log:
       return QStringLiteral("журнал программы");
+    case Say::history_unavailable:
+      return QStringLiteral("История недоступна: %1");
+    case Say::history_no_controller:
+      return QStringLiteral("Нет контроллера: история ведётся по серийному номеру контроллера");
+    case Say::versions_compared:
+      return QStringLiteral("Версия %1 → версия %2");
+    case Say::version_with_document:
+      return QStringLiteral("Версия %1 → открытый документ");
+    case Say::version_opened:
+      return QStringLiteral("Открыта версия %1 из истории");
+    case Say::version_of_other_controller:
+      return QStringLiteral("Версия %1 записана с контроллера %2, а подключён %3");
+    case Say::technician_title:
+      return QStringLiteral("Имя техника");
+    case Say::technician_label:
+      return QStringLiteral("Имя, которым подписаны версии в истории и отчёты для заказчика:");
+    case Say::technician_saved:
+      return QStringLiteral("Имя техника: %1");
+    case Say::history_sync_failed:
+      return QStringLiteral("Историю не удалось синхронизировать: %1");
+    case Say::history_read:
+      return QStringLiteral("чтение");
+    case Say::history_backup:
+      return QStringLiteral("резервная копия");
+    case Say::history_write:
+      return QStringLiteral("запись");
+    case Say::history_restore:
+      return QStringLiteral("восстановление");
+    case Say::history_firmware:
+      return QStringLiteral("прошивка");
   }
   return {};
 }

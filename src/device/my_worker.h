@@ -153,6 +153,8 @@ class MyWorker : public QObject {
   void backup_taken(const QString& path, session::Ticket ticket);
   // Every line of an Apply went.
   void objects_sent(session::Ticket ticket);
+  // A verified write or restore was kept in the history as a new version.
+  void written_version_recorded();
 
  private:
   // All below with the worker lock held.

@@ -81,7 +81,15 @@ void MyWorker::record_history() {
   std::vector<HistoryRecord> records = std::move(history_records_);
   history_records_.clear();
   if (!history_) return;
-  for (const HistoryRecord& record : records) record_in_history(record.serial, record.bytes, record.action);
+  bool written = false;
+  for (const HistoryRecord& record : records) {
+    const bool made = record_in_history(record.serial, record.bytes, record.action).has_value();
+    written =
+        written ||
+        (made && (record.action == history::Action::write || record.action == history::Action::restore));
+  }
+  // Only now is the written version in the history: sharing it must not start before.
+  if (written) emit written_version_recorded();
 }
 
 bool MyWorker::refuse_second_transfer(session::Step step, session::Ticket ticket) {
