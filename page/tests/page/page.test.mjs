@@ -618,7 +618,7 @@ test('F1, the header button and the program open the manual, in the language sho
   await page.waitForSelector('[data-testid=help]');
   const topics = await page.locator('[data-testid=help] section').evaluateAll((els) => els.map((e) => e.dataset.topic));
   assert.deepEqual(topics, H.MANUAL.map((s) => s.id));
-  for (const id of ['connect', 'read', 'edit', 'check', 'write', 'backup', 'compare', 'firmware', 'states', 'signs', 'keys']) {
+  for (const id of ['connect', 'read', 'edit', 'check', 'write', 'backup', 'compare', 'history', 'firmware', 'states', 'signs', 'keys']) {
     assert.ok(topics.includes(id), `the manual speaks of ${id}`);
   }
   await page.click('[data-testid=help-back]');
