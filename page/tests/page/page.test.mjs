@@ -525,6 +525,8 @@ test('undo and redo stay put while the badges change; the header fits a 1024 px 
   await page.click('[data-testid=lang]');
   assert.deepEqual(await where(), before, 'another language');
   await page.click('[data-testid=lang]');
+  // With the history's button, and its badge in the state of the longest words.
+  await page.evaluate(() => window.set_history_sync({ state: 'failed', detail: ['Сервер не ответил', 'The server did not answer'] }));
 
   for (const width of [1024, 1400]) {
     await page.setViewportSize({ width, height: 700 });
@@ -532,7 +534,7 @@ test('undo and redo stay put while the badges change; the header fits a 1024 px 
       if (english !== await page.evaluate(() => document.querySelector('.app').lang === 'en')) await page.click('[data-testid=lang]');
       const faults = await page.evaluate((w) => {
         const out = [];
-        const items = [...document.querySelectorAll('.header button, .header input')];
+        const items = [...document.querySelectorAll('.header button, .header input, .header .sync-badge')];
         const rects = items.map((el) => el.getBoundingClientRect());
         items.forEach((el, i) => {
           const r = rects[i];

@@ -5,21 +5,23 @@ import { store, ui } from '../../app_state';
 import { t, tf } from '../../i18n';
 import { offers } from '../../bridge';
 import { useSubscribe } from '../../ui/hooks';
-import { actionWord, versionTime, type Bilingual } from '../model/versions';
-import { compareChosen, compareWithOpen, history, leaveHistory, openVersion, refreshHistory, restoreVersion } from '../actions';
+import { actionWord, syncBadge, versionTime, type Bilingual } from '../model/versions';
+import { compareChosen, compareWithOpen, history, sync, leaveHistory, openVersion, refreshHistory, restoreVersion } from '../actions';
 
 const bilingual = (text: Bilingual | null) => (text ? text[ui.english ? 1 : 0] : t('copyBadAnswer'));
 
 export function HistoryView() {
-  useSubscribe(history, ui, store);
+  useSubscribe(history, ui, store, sync);
   const h = history;
   const pair = h.comparison();
+  const shared = syncBadge(sync.value, ui.english);
   return (
     <div class="history-view" data-testid="history-view">
       <div class="panel-head">
         <div>
           <h2 data-testid="history-title">{h.serial ? tf('historyOf', h.serial) : t('historyNoSerial')}</h2>
           {h.listed && <div class="muted" data-testid="history-remote">{tf('historyRemote', h.remote ?? t('historyRemoteNotSet'))}</div>}
+          {shared && <div class={`small history-sync sync-${shared.state}`} data-testid="history-sync">{shared.word}: {shared.title}</div>}
         </div>
         <div class="header-actions">
           {h.loading && <span class="muted" data-testid="history-loading">{t('historyLoading')}</span>}
