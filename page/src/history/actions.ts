@@ -40,6 +40,10 @@ export const restoreVersion = (id: string) => bridge.restoreVersion(id);
  * elsewhere: a list on show is asked for again. */
 export function setHistorySync(state: unknown): void {
   const before = sync.value.state;
-  if (!sync.set(typeof state === 'string' ? JSON.parse(state) : state)) return;
+  let value = state;
+  if (typeof state === 'string') {
+    try { value = JSON.parse(state); } catch { return; }
+  }
+  if (!sync.set(value)) return;
   if (sync.value.state === 'synced' && before !== 'synced' && ui.view.kind === 'history') refreshHistory();
 }

@@ -186,6 +186,11 @@ test('the sync badge: nothing while off, each state with its word and its toolti
   }
   await page.evaluate(() => window.set_history_sync({ state: 'nonsense' }));
   assert.equal(await badge.getAttribute('data-state'), 'failed', 'a state of no known form changes nothing');
+  // The program may hand the state over as JSON text too.
+  await page.evaluate(() => window.set_history_sync('{"state": "behind"}'));
+  assert.equal(await badge.getAttribute('data-state'), 'behind');
+  await page.evaluate(() => window.set_history_sync('{"state": '));
+  assert.equal(await badge.getAttribute('data-state'), 'behind', 'nor does a text that is no JSON');
   await page.evaluate(() => window.set_history_sync({ state: 'off' }));
   assert.equal(await badge.count(), 0);
   assert.deepEqual(page.errors, []);
