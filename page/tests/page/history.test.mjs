@@ -172,6 +172,8 @@ test('the sync badge: nothing while off, each state with its word and its toolti
       'Сбой синхронизации', 'Сервер git@example.org не отвечает', 'Sync failed', 'The server git@example.org does not answer'],
   ];
   const page = await historyPage();
+  // Wide enough for the badge's word beside its glyph.
+  await page.setViewportSize({ width: 1600, height: 900 });
   const badge = page.locator('[data-testid=sync-badge]');
   assert.equal(await badge.count(), 0, 'off until the program says otherwise');
   for (const [state, ruWord, ruTitle, enWord, enTitle] of cases) {
