@@ -240,7 +240,6 @@ const TEXTS = {
   historySummary: ['Описание', 'Summary'],
   historyObjects: ['Объектов', 'Objects'],
   historyChoose: ['Выбрать для сравнения', 'Choose for comparing'],
-  historyChosen: ['Выбрано: {0} из 2', 'Chosen: {0} of 2'],
   compareChosen: ['Сравнить выбранные', 'Compare chosen'],
   compareChosenHint: ['Отметьте две версии: более ранняя сравнивается с более поздней', 'Tick two versions: the older is compared with the newer'],
   compareWithOpen: ['Сравнить с открытым', 'Compare with the open document'],

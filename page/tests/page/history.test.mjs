@@ -133,7 +133,6 @@ test('while a list is asked for the view says so; a failure is shown and the lis
   await page.click('[data-testid=history-button]');
   const loading = view(page).locator('[data-testid=history-loading]');
   assert.equal(await loading.textContent(), 'Загрузка…');
-  assert.equal(await view(page).locator('[data-testid=history-refresh]').isDisabled(), true);
   assert.equal(await view(page).locator('[data-testid=history-empty]').count(), 0, 'no "no versions" before an answer');
   await page.evaluate(() => window.__answerHistory(0));
   await view(page).locator('[data-testid=history-list]').waitFor();

@@ -30,7 +30,9 @@ export function HistoryView() {
               {t('compareChosen')}{h.chosen.length ? ` (${h.chosen.length}/2)` : ''}
             </button>
           )}
-          <button type="button" class="btn" data-testid="history-refresh" disabled={h.loading} onClick={refreshHistory}>{t('refresh')}</button>
+          {/* Never disabled while a list is out: a program that did not answer must not lock the view, and
+              only the answer to the request asked last counts. */}
+          <button type="button" class="btn" data-testid="history-refresh" onClick={refreshHistory}>{t('refresh')}</button>
           <button type="button" class="btn" data-testid="history-back" onClick={leaveHistory}>{t('back')}</button>
         </div>
       </div>
