@@ -64,7 +64,7 @@ export function Header() {
           {t('trends')}
         </button>
         {offers('listHistory') && (
-          <button type="button" class={`btn ${ui.view.kind === 'history' ? 'btn-active' : ''}`} onClick={openHistory} title={t('historyHint')} aria-label={t('history')} data-testid="history-button">
+          <button type="button" class={`btn history-button ${ui.view.kind === 'history' ? 'btn-active' : ''}`} onClick={openHistory} title={t('historyHint')} aria-label={t('history')} data-testid="history-button">
             <svg class="icon" viewBox="0 0 16 16" aria-hidden="true"><path d="M2.5 8a5.5 5.5 0 1 0 1.6-3.9M2.5 2.5v2.6h2.6M8 5v3.2l2.2 1.4" fill="none" stroke="currentColor" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round" /></svg>
             <span class="label-long">{t('history')}</span>
           </button>

@@ -57,7 +57,7 @@ test('the list shows every version as the program answered it, in both languages
     M.setEnglish(english);
     const page = await historyPage({ english });
     await openHistory(page);
-    assert.equal(await page.locator('[data-testid=history-button]').getAttribute('class'), 'btn btn-active');
+    assert.match(await page.locator('[data-testid=history-button]').getAttribute('class'), /\bbtn-active\b/, 'the button shows its view is open');
     assert.equal(await view(page).locator('[data-testid=history-title]').textContent(),
       english ? 'Configuration history of the controller SN0042' : 'История конфигураций контроллера SN0042');
     assert.equal(await view(page).locator('[data-testid=history-remote]').textContent(),
