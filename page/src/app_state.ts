@@ -7,7 +7,7 @@ import { LinkInfo, SavedMarker } from './model/link';
 import type { ModalProps } from './ui/Modal';
 
 export type View = { kind: 'type'; type: string } | { kind: 'settings' } | { kind: 'unknown' } | { kind: 'issues' } | { kind: 'changes' } | { kind: 'help'; back: View }
-  | { kind: 'trends'; back: View } | { kind: 'copy'; back: View } | { kind: 'templates'; back: View };
+  | { kind: 'trends'; back: View } | { kind: 'copy'; back: View } | { kind: 'templates'; back: View } | { kind: 'history'; back: View };
 
 export class UiState {
   view: View = { kind: 'settings' };

@@ -26,6 +26,14 @@ export interface Handler {
   // The program answers these by calling window.copy_source, or by opening the file itself.
   insertTemplate?(name: string): void;
   openTemplateFile?(name: string): void;
+  // The controller's configuration history. The list answers through window.program_answer; the others
+  // the program carries out and shows itself (a comparison through window.show_comparison, an opened
+  // version through window.load_config, a restore with its own questions and report).
+  listHistory?(request: number): void;
+  compareVersions?(older: string, newer: string): void;
+  compareVersionWithDocument?(version: string, pageDocument: Doc): void;
+  openVersion?(version: string): void;
+  restoreVersion?(version: string): void;
 }
 
 /** What to copy: the chosen objects (by id) of the source into the target, with or without what they refer to. */
@@ -210,4 +218,28 @@ export function insertTemplate(name: string): void {
 
 export function openTemplateFile(name: string): void {
   window.handler?.openTemplateFile?.(name);
+}
+
+/** The versions of the controller's configurations: { serial, versions, remote } or { error: [ru, en] }, handed to done. */
+export function listHistory(done: (value: unknown) => void): boolean {
+  if (!offers('listHistory')) return false;
+  ask((request) => window.handler!.listHistory!(request), done);
+  return true;
+}
+
+export function compareVersions(older: string, newer: string): void {
+  window.handler?.compareVersions?.(older, newer);
+}
+
+/** The version against the page's document as it is now, edits included, as the other comparisons send it. */
+export function compareVersionWithDocument(version: string, doc: Doc): void {
+  window.handler?.compareVersionWithDocument?.(version, doc);
+}
+
+export function openVersion(version: string): void {
+  window.handler?.openVersion?.(version);
+}
+
+export function restoreVersion(version: string): void {
+  window.handler?.restoreVersion?.(version);
 }

@@ -9,6 +9,7 @@ import { t, tf } from './i18n';
 import { objectsApplied } from './ui/apply';
 import { showHelp } from './ui/help_actions';
 import { programAnswer } from './bridge';
+import { setHistorySync } from './history/actions';
 
 export function loadConfig(doc: unknown): void {
   const value = typeof doc === 'string' ? JSON.parse(doc) : doc;
@@ -138,6 +139,7 @@ declare global {
     has_unsaved_changes: typeof hasUnsavedChanges;
     mark_saved: typeof markSaved;
     objects_applied: typeof objectsApplied;
+    set_history_sync: typeof setHistorySync;
   }
 }
 
@@ -158,4 +160,5 @@ export function installPageApi(): void {
   window.has_unsaved_changes = hasUnsavedChanges;
   window.mark_saved = markSaved;
   window.objects_applied = objectsApplied;
+  window.set_history_sync = setHistorySync;
 }

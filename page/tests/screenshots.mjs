@@ -176,6 +176,37 @@ try {
       await page.close();
     }
   }
+  // The history of the example controller: a week of versions of every kind, two chosen, and the
+  // header's badge telling that sharing failed (the view's line under its title gives the reason).
+  const versions = [
+    ['5e1f0c2a9d7b4e31', '2026-12-16T09:40:00Z', 'restore', 'smirnov', 'Restored 3c9a7e1 to the controller', 214],
+    ['4d7a2b90c1e8f665', '2026-12-16T09:12:00Z', 'write', 'smirnov', 'Wrote 3 changed objects: heating circuit 2, pump 610, user 10', 214],
+    ['3c9a7e1f02bd4a58', '2026-12-16T09:11:40Z', 'backup', 'smirnov', 'Before writing', 212],
+    ['2b44e0d7a9c1f3b2', '2026-12-15T16:05:00Z', 'firmware', 'ivanov', 'Firmware 2.14 installed (was 2.12)', 212],
+    ['1a90c3e5b7d2f604', '2026-12-15T08:00:00Z', 'read', 'ivanov', 'Read from the controller', 212],
+    ['0f3b6d8e1c5a7920', '2026-12-09T11:30:00Z', 'import', 'ivanov', 'Imported from dacha-2025.txt', null],
+  ].map(([id, time, action, author, summary, objects]) => ({ id, short_id: id.slice(0, 7), time, action, author, summary, objects, size: 48_210 }));
+  for (const [width, height] of [[1024, 700], [1400, 950]]) {
+    for (const lang of ['ru', 'en']) {
+      const page = await browser.newPage();
+      await page.setViewportSize({ width, height });
+      if (lang === 'en') await page.click('[data-testid=lang]');
+      await page.evaluate((d) => window.load_config(d), doc);
+      await page.evaluate(() => window.set_source({ kind: 'controller', serial: 'SN0042', time: '2026-12-16 10:00' }));
+      await page.evaluate((v) => { window.__history = { serial: 'SN0042', versions: v, remote: 'git@git.example.org:service/velk-history.git' }; }, versions);
+      await page.evaluate(() => window.set_history_sync({ state: 'failed', detail: ['Сервер git.example.org не ответил за 30 с', 'The server git.example.org did not answer within 30 s'] }));
+      const shot = (name) => page.screenshot({ path: path.join(out, `${width}x${height}-${lang}-${name}.png`) });
+      await page.click('[data-testid=history-button]');
+      await page.waitForSelector('[data-testid=history-list]');
+      await page.locator('tr[data-id="4d7a2b90c1e8f665"] [data-testid=history-choose]').check();
+      await page.locator('tr[data-id="1a90c3e5b7d2f604"] [data-testid=history-choose]').check();
+      await shot('history');
+      await page.click('[data-testid=history-back]');
+      await page.evaluate(() => window.set_history_sync({ state: 'synced', time: '2026-12-16T09:41:00Z' }));
+      await shot('header-synced');
+      await page.close();
+    }
+  }
   console.log(`screenshots in ${out}`);
 } finally {
   await browser.close();

@@ -60,6 +60,9 @@ function builtPage() {
 // - window.__copyAnswer, the answer to previewCopy: a value, or a function of the job giving one;
 // - window.__templates, the program's templates [{ name, modified }], which rename, delete and save
 //   change; window.__templateAnswer, when set, is the answer to them instead ({ error: [ru, en] }).
+// - window.__history, the answer to listHistory ({ serial, versions, remote } or { error: [ru, en] }); with
+//   window.__holdHistory set, answers wait in window.__heldHistory until a test calls
+//   window.__answerHistory(i), so that they can come late or out of order.
 const FAKE_CHANNEL = `
   window.__calls = [];
   window.qt = { webChannelTransport: {} };
@@ -125,7 +128,18 @@ const FAKE_CHANNEL = `
       },
       insertTemplate: record('insertTemplate'),
       openTemplateFile: record('openTemplateFile'),
+      listHistory(request) {
+        record('listHistory')();
+        const value = window.__history || { serial: '', versions: [], remote: null };
+        if (!window.__holdHistory) return answer(request, value);
+        (window.__heldHistory = window.__heldHistory || []).push([request, JSON.parse(JSON.stringify(value))]);
+      },
+      compareVersions: record('compareVersions'),
+      compareVersionWithDocument: record('compareVersionWithDocument'),
+      openVersion: record('openVersion'),
+      restoreVersion: record('restoreVersion'),
     });
+    window.__answerHistory = (i) => window.program_answer(...window.__heldHistory[i]);
     ready({ objects: { handler } });
   };
 `;

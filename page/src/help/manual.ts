@@ -126,6 +126,21 @@ export const MANUAL: Section[] = [
     ],
   },
   {
+    id: 'history',
+    title: ['История конфигураций', 'Configuration history'],
+    body: [
+      { p: ['Программа хранит каждую конфигурацию, которая была в контроллере, как версию: при чтении, перед записью (резервная копия), после записи, восстановления и установки прошивки. Кнопка «История» в заголовке показывает версии выбранного контроллера (или того, из которого открыт файл), новые сверху: время, действие, автора, описание и число объектов.',
+        'The program keeps every configuration the controller held as a version: when it is read, before a write (a backup), after a write, a restore and a firmware installation. The "History" button in the header lists the versions of the chosen controller (or of the one the open file came from), newest first: time, action, author, summary and object count.'] },
+      { list: [
+        ['Отметьте две версии и нажмите «Сравнить выбранные»: более ранняя сравнивается с более поздней. Третья отметка снимает первую.', 'Tick two versions and press "Compare chosen": the older is compared with the newer. A third tick takes off the first.'],
+        ['«Сравнить с открытым» сравнивает версию с конфигурацией в редакторе, вместе с несохранёнными правками.', '"Compare with the open document" compares the version with the configuration in the editor, unsaved edits included.'],
+        ['«Открыть» загружает версию в редактор (программа сначала спросит о несохранённых правках); «Восстановить» записывает её в контроллер — программа спросит и сохранит резервную копию.', '"Open" loads the version into the editor (the program first asks about unsaved edits); "Restore" writes it to the controller: the program asks and keeps a backup first.'],
+      ] },
+      { p: ['Если для истории настроено общее хранилище, значок рядом с кнопкой показывает обмен с ним: «Синхронизировано», «Синхронизация…», «Не отправлено» (есть версии, которых там ещё нет) или «Сбой синхронизации» — наведите мышь, чтобы увидеть причину. Без общего хранилища значка нет.',
+        'When a shared copy is set up for the history, a badge beside the button tells how sharing goes: "Synced", "Syncing…", "Not shared yet" (some versions are not there yet) or "Sync failed": hover over it for the reason. Without a shared copy there is no badge.'] },
+    ],
+  },
+  {
     id: 'signs',
     title: ['Значки и цвета', 'Badges and colours'],
     body: [

@@ -17,6 +17,7 @@ import { showHelp } from './help_actions';
 import { TrendsView } from '../trends/ui/TrendsView';
 import { CopyView } from '../copy/ui/CopyView';
 import { TemplatesView } from '../copy/ui/TemplatesView';
+import { HistoryView } from '../history/ui/HistoryView';
 
 function isEditable(target: EventTarget | null): boolean {
   const el = target as HTMLElement | null;
@@ -55,7 +56,8 @@ export function App() {
   return (
     <div class="app" lang={ui.english ? 'en' : 'ru'}>
       <Header />
-      {v.kind === 'trends' && !ui.query.trim() ? <div class="body"><TrendsView /></div> : <div class="body">
+      {v.kind === 'trends' && !ui.query.trim() ? <div class="body"><TrendsView /></div>
+        : v.kind === 'history' && !ui.query.trim() ? <div class="body"><HistoryView /></div> : <div class="body">
         <Sidebar />
         <main class="main">
           {v.kind === 'help' ? <HelpView />

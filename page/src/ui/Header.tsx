@@ -9,6 +9,9 @@ import { applyToController } from './apply';
 import { LinkStatus } from './LinkStatus';
 import { showHelp } from './help_actions';
 import { openTrends } from '../trends/actions';
+import { openHistory } from '../history/actions';
+import { SyncBadge } from '../history/ui/SyncBadge';
+import { offers } from '../bridge';
 
 /** Issues of the current document, worked out a moment after the last edit. */
 export function useIssues(): Issue[] {
@@ -60,6 +63,13 @@ export function Header() {
           <svg class="icon" viewBox="0 0 16 16" aria-hidden="true"><path d="M1.5 13.5h13M2.5 11l3.5-4 3 2.5 4.5-6" fill="none" stroke="currentColor" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round" /></svg>
           {t('trends')}
         </button>
+        {offers('listHistory') && (
+          <button type="button" class={`btn history-button ${ui.view.kind === 'history' ? 'btn-active' : ''}`} onClick={openHistory} title={t('historyHint')} aria-label={t('history')} data-testid="history-button">
+            <svg class="icon" viewBox="0 0 16 16" aria-hidden="true"><path d="M2.5 8a5.5 5.5 0 1 0 1.6-3.9M2.5 2.5v2.6h2.6M8 5v3.2l2.2 1.4" fill="none" stroke="currentColor" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round" /></svg>
+            <span class="label-long">{t('history')}</span>
+          </button>
+        )}
+        <SyncBadge />
         <button type="button" class="btn btn-ghost" onClick={showHelp} title={`${t('help')} (F1)`} aria-label={t('help')} data-testid="help-button">?</button>
         <button type="button" class="btn btn-ghost lang" onClick={() => ui.set({ english: !ui.english })} title={t('switchLanguage')} data-testid="lang">{ui.english ? 'RU' : 'EN'}</button>
       </div>

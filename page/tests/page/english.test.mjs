@@ -82,6 +82,28 @@ test('with English chosen the page says nothing in Russian', async () => {
   }
   await page.fill('[data-testid=search]', 'temp');
   await look('search');
+  await page.fill('[data-testid=search]', '');
+  // The history with every kind of version, its failure and the sync badge in each state.
+  await page.evaluate(() => {
+    const v = (id, action, objects) => ({ id, short_id: id.slice(0, 7), time: '2026-12-16T08:00:00Z', action, author: 'petrov', summary: `${action} done`, objects, size: 100 });
+    window.__history = { serial: 'SN0042', remote: null, versions: ['read', 'backup', 'write', 'restore', 'firmware', 'other'].map((a, i) => v(`${i}abcdef01`, a, i ? i : null)) };
+  });
+  await page.click('[data-testid=history-button]');
+  await page.waitForSelector('[data-testid=history-list]');
+  await page.locator('[data-testid=history-choose]').first().check();
+  await look('history');
+  for (const state of ['synced', 'syncing', 'behind', 'failed']) {
+    await page.evaluate((s) => window.set_history_sync({ state: s, time: '2026-12-16T08:00:00Z', detail: ['Сбой', 'Failure'] }), state);
+    await look(`sync ${state}`);
+  }
+  await page.evaluate(() => { window.__history = { error: ['Сбой', 'The history store is busy'] }; });
+  await page.click('[data-testid=history-refresh]');
+  await page.waitForSelector('[data-testid=history-failure]');
+  await look('history failure');
+  await page.evaluate(() => { window.__history = { serial: 'SN0042', remote: null, versions: [] }; });
+  await page.click('[data-testid=history-refresh]');
+  await page.waitForSelector('[data-testid=history-empty]');
+  await look('history empty');
   const list = [...found].map(([text, where]) => `${text}  (${where})`);
   assert.ok(list.length === 0, `Russian on the English page:\n${list.join('\n')}`);
   assert.deepEqual(page.errors, []);

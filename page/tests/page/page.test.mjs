@@ -525,6 +525,8 @@ test('undo and redo stay put while the badges change; the header fits a 1024 px 
   await page.click('[data-testid=lang]');
   assert.deepEqual(await where(), before, 'another language');
   await page.click('[data-testid=lang]');
+  // With the history's button, and its badge in the state of the longest words.
+  await page.evaluate(() => window.set_history_sync({ state: 'failed', detail: ['Сервер не ответил', 'The server did not answer'] }));
 
   for (const width of [1024, 1400]) {
     await page.setViewportSize({ width, height: 700 });
@@ -532,7 +534,7 @@ test('undo and redo stay put while the badges change; the header fits a 1024 px 
       if (english !== await page.evaluate(() => document.querySelector('.app').lang === 'en')) await page.click('[data-testid=lang]');
       const faults = await page.evaluate((w) => {
         const out = [];
-        const items = [...document.querySelectorAll('.header button, .header input')];
+        const items = [...document.querySelectorAll('.header button, .header input, .header .sync-badge')];
         const rects = items.map((el) => el.getBoundingClientRect());
         items.forEach((el, i) => {
           const r = rects[i];
@@ -618,7 +620,7 @@ test('F1, the header button and the program open the manual, in the language sho
   await page.waitForSelector('[data-testid=help]');
   const topics = await page.locator('[data-testid=help] section').evaluateAll((els) => els.map((e) => e.dataset.topic));
   assert.deepEqual(topics, H.MANUAL.map((s) => s.id));
-  for (const id of ['connect', 'read', 'edit', 'check', 'write', 'backup', 'compare', 'firmware', 'states', 'signs', 'keys']) {
+  for (const id of ['connect', 'read', 'edit', 'check', 'write', 'backup', 'compare', 'history', 'firmware', 'states', 'signs', 'keys']) {
     assert.ok(topics.includes(id), `the manual speaks of ${id}`);
   }
   await page.click('[data-testid=help-back]');

@@ -1,6 +1,6 @@
 // The page's sources import one way: no module reaches itself again through its imports (type-only
 // imports count: a cycle of types is where a cycle of code starts), the tables and the models (the
-// editor's and the trends') stay free of the views and run without Preact or the chart.
+// editor's, the trends', the copy's and the history's) stay free of the views and run without Preact or the chart.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
@@ -116,6 +116,8 @@ test('the tables and the model import only what lies below them', () => {
     'model/': (m) => m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
     'trends/model/': (m) => m.startsWith('trends/model/') || m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
     'copy/model/': (m) => m.startsWith('copy/model/') || m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
+    // The history's times read as the trends' readout shows moments: the one shared module is that pure one.
+    'history/model/': (m) => m.startsWith('history/model/') || m === 'trends/model/time_text.ts' || m.startsWith('model/') || m.startsWith('schema/') || m === 'i18n.ts' || m === 'i18n_en.ts',
     'i18n.ts': (m) => m === 'i18n_en.ts',
   };
   const faults = [];
