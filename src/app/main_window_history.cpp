@@ -141,11 +141,11 @@ void MainWindow::list_history(int request) {
 }
 
 void MainWindow::with_version(const QString& version, std::function<void(const VersionText&)> use) {
-  const std::string serial = history_serial();
   history_keeper_->run<VersionText>(
       this,
-      [version = version.toStdString(), serial] {
-        const VersionBytes found = version_bytes(version, serial);
+      [version = version.toStdString()] {
+        // A version knows its controller: the one it was recorded for, whichever is selected now.
+        const VersionBytes found = version_bytes(version, std::string());
         VersionText text;
         text.error = found.error;
         text.serial = found.serial;

@@ -12,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "app/dialogs.h"
@@ -95,6 +96,7 @@ void MainWindow::save_customer_report(const Json& page_result) {
   if (source.kind == session::DocumentSource::Kind::controller) options.serial = source.serial;
   const QDate today = QDate::currentDate();
   options.date = {today.year(), today.month(), today.day()};
+  options.technician = device::technician_name();
   std::string html;
   try {
     html = report::handover_report(*document, options);

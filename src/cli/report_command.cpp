@@ -1,6 +1,5 @@
 // velk report: the handover report of a configuration, as one printable HTML file.
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -93,14 +92,10 @@ report::Date report_today() {
 // The name the technician gave the history (velk history config --name), where this build keeps one.
 std::optional<std::string> report_technician() {
 #ifdef VELK_CLI_DEVICE
-  try {
-    // A report is no reason to start a history where there is none.
-    if (std::filesystem::exists(device::history_folder())) return device::open_history().chosen_name();
-  } catch (const std::exception&) {
-    // A history that cannot be opened costs the report a name, which the cover leaves a line for.
-  }
-#endif
+  return device::technician_name();
+#else
   return std::nullopt;
+#endif
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <vector>
 
 #include "device/backups.h"
@@ -70,6 +72,15 @@ std::optional<std::string> record_in_history(const QString& serial, const QByteA
     qWarning("history: %s", e.what());
   } catch (...) {
     qWarning("history: the version was not recorded");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> technician_name() noexcept {
+  try {
+    if (std::filesystem::exists(history_folder())) return open_history().chosen_name();
+  } catch (const std::exception&) {
+    // The papers keep a line for the name.
   }
   return std::nullopt;
 }

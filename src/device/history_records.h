@@ -28,4 +28,8 @@ int import_backups(history::Repository& history);
 std::optional<std::string> record_in_history(const QString& serial, const QByteArray& bytes,
                                              history::Action action) noexcept;
 
+// The name the technician gave the history, for the papers that name them; nothing when they gave none
+// or there is no history (none is started for it) or it cannot be read.
+std::optional<std::string> technician_name() noexcept;
+
 }  // namespace velk::device

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -225,16 +226,32 @@ Repository::Repository(const fs::path& folder) : folder_(folder), handle_(std::m
   git_repository* opened = nullptr;
   if (!present(folder / ".git")) {
     std::error_code error;
-    fs::create_directories(folder, error);
+    const bool fresh = !present(folder);
+    // A new history is made beside its place and moved there whole: a program opening it at the same time
+    // (velk beside velk-utility, the window's threads) finds either none or a complete one, never half.
+    const fs::path made =
+        fresh ? fs::path(folder).concat(".new-" + std::to_string(std::random_device{}())) : folder;
+    fs::create_directories(made, error);
     if (error) throw HistoryError("cannot create the history folder " + where + ": " + error.message());
     // It holds the controllers' passwords as the controllers hold them.
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    fs::permissions(made, fs::perms::owner_all, fs::perm_options::replace, error);
     if (error) throw HistoryError("cannot make " + where + " private to its owner: " + error.message());
     git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
     options.flags = GIT_REPOSITORY_INIT_MKPATH;
     options.initial_head = "main";
-    git::check(git_repository_init_ext(&opened, where.c_str(), &options), "create the history at " + where);
-  } else if (git_repository_open_ext(&opened, where.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) < 0) {
+    const std::string made_where = platform::path_to_utf8(made);
+    git::check(git_repository_init_ext(&opened, made_where.c_str(), &options),
+               "create the history at " + where);
+    if (fresh) {
+      git_repository_free(opened);
+      opened = nullptr;
+      fs::rename(made, folder, error);
+      // Another program made it first: theirs is the history.
+      if (error) fs::remove_all(made, error);
+    }
+  }
+  if (opened == nullptr &&
+      git_repository_open_ext(&opened, where.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) < 0) {
     throw HistoryError("the history at " + where + " is damaged (" + git::last_error() +
                        "); move it aside to start a new one, or repair it with git");
   }

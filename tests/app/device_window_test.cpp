@@ -10,6 +10,7 @@
 
 #include "app/config_file.h"
 #include "app/window_fixture.h"
+#include "device/history_records.h"
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
@@ -566,18 +567,19 @@ TEST_F(DeviceWindowTest, ABackupIsShownComparedAndWrittenBackAndTheEditorFollows
   ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 1; }));
   ASSERT_NE(connected().file(sim::CONFIG_FILE), protocol::Bytes(original.begin(), original.end()));
 
-  // Looked at, then left: nothing is written.
-  dialogs.item_answers = {0};
+  // Looked at, then left: nothing is written. The history lists the write and, before it, the read; the
+  // write's version is kept once the transfer is over.
+  ASSERT_TRUE(wait_until([] { return device::open_history().versions("A-1155").size() == 2; }));
+  dialogs.item_answers = {1};
   dialogs.yes_no_answers = {false};
   window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
   ASSERT_EQ(dialogs.offered_items.size(), 1u);
-  ASSERT_EQ(dialogs.offered_items[0].size(), 1);
-  const std::string item = dialogs.offered_items[0][0].toStdString();
-  // Why it was taken, the controller, what it holds, its size.
-  EXPECT_NE(
-      item.find(" — перед записью — A-1155 — объектов: 2 — " + std::to_string(original.size()) + " байт"),
-      std::string::npos)
-      << item;
+  ASSERT_EQ(dialogs.offered_items[0].size(), 2);
+  EXPECT_NE(dialogs.offered_items[0][0].indexOf(QStringLiteral(" — запись — ")), -1);
+  const std::string item = dialogs.offered_items[0][1].toStdString();
+  // When, what it was kept at, its version and author, what changed, what it holds.
+  EXPECT_NE(item.find(" — чтение — "), std::string::npos) << item;
+  EXPECT_NE(item.find(": first version — объектов: 2"), std::string::npos) << item;
   ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 2; }));
   EXPECT_TRUE(dialogs.questions[1].text.starts_with("Записать в контроллер A-1155 резервную копию "))
       << dialogs.questions[1].text;
@@ -586,7 +588,7 @@ TEST_F(DeviceWindowTest, ABackupIsShownComparedAndWrittenBackAndTheEditorFollows
   pump_events(100);
   EXPECT_NE(connected().file(sim::CONFIG_FILE), protocol::Bytes(original.begin(), original.end()));
 
-  dialogs.item_answers = {0};
+  dialogs.item_answers = {1};
   dialogs.yes_no_answers = {true, false};  // restore, no restart
   window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
   ASSERT_TRUE(wait_until([&] { return dialogs.questions.size() == 4 && !window->transfer_running(); }));
@@ -602,12 +604,13 @@ TEST_F(DeviceWindowTest, ABackupIsShownComparedAndWrittenBackAndTheEditorFollows
       js_text(QStringLiteral("Array.from(document.querySelectorAll('.log-lines li.log-error .log-text'), e "
                              "=> e.textContent).join('|')"));
   EXPECT_EQ(errors.find("RESTORE"), std::string::npos) << errors;
-  // The restore backed up what it replaced: the newest backup comes first, taken before a restore.
+  // The restore is a version of its own, the newest; what it replaced was the write's version already.
+  ASSERT_TRUE(wait_until([] { return device::open_history().versions("A-1155").size() == 3; }));
   dialogs.item_answers = {};
   window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
   ASSERT_EQ(dialogs.offered_items.size(), 3u);
-  ASSERT_EQ(dialogs.offered_items[2].size(), 2);
-  EXPECT_NE(dialogs.offered_items[2][0].indexOf(QStringLiteral("перед восстановлением")), -1);
+  ASSERT_EQ(dialogs.offered_items[2].size(), 3);
+  EXPECT_NE(dialogs.offered_items[2][0].indexOf(QStringLiteral(" — восстановление — ")), -1);
 }
 
 }  // namespace
