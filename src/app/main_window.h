@@ -244,8 +244,10 @@ class MainWindow : public QMainWindow, public device::WorkflowView {
   void open_version(const QString& version);
   void restore_version(const QString& version);
   void ask_technician_name();
-  // The restore list of the history's versions of the controller; false when the history has none.
-  bool restore_from_history(const QString& serial);
+  // The restore list of the history's versions of the controller, or of its backup files when the
+  // history has none.
+  void restore_from_history(const QString& serial);
+  void restore_from_backup_files(const QString& serial);
   // Shares the history with its remote, if it has one; `after_write` when a written version waits for it.
   void sync_history(bool after_write);
   void show_sync(const Json& state);

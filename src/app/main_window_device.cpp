@@ -201,7 +201,10 @@ void MainWindow::restore_from_backup() {
     return;
   }
   // The history is where backups are kept now; the backup files serve a history that has none.
-  if (restore_from_history(serial)) return;
+  restore_from_history(serial);
+}
+
+void MainWindow::restore_from_backup_files(const QString& serial) {
   const std::vector<device::Backup> backups = device::list_backups(serial);
   if (backups.empty()) {
     showMessage(ERROR_CAPTION, say(Say::no_backups, language_).arg(serial));

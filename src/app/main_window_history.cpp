@@ -228,32 +228,44 @@ void MainWindow::restore_version(const QString& version) {
   });
 }
 
-bool MainWindow::restore_from_history(const QString& serial) {
-  std::vector<history::Version> versions;
-  try {
-    if (!std::filesystem::exists(device::history_folder())) return false;
-    versions = device::open_history().versions(serial.toStdString());
-  } catch (const std::exception& e) {
-    // The backup files are still there to choose from.
-    qInfo("history not listed: %s", e.what());
-    return false;
-  }
-  if (versions.empty()) return false;
-  QStringList items;
-  for (const history::Version& version : versions) {
-    const QString what = version.reads_as_configuration
-                             ? say(Say::backup_objects, language_).arg(version.object_count)
-                             : say(Say::not_a_configuration, language_);
-    items.append(
-        QStringLiteral("%1 — %2 — %3 — %4: %5 — %6")
-            .arg(local_time(version.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                 say(action_say(version.action), language_), QString::fromStdString(version.short_id),
-                 QString::fromStdString(version.author.name), QString::fromStdString(version.summary), what));
-  }
-  const std::optional<int> chosen = dialogs_.choose_item(
-      this, say(Say::restore_title, language_), say(Say::restore_label, language_).arg(serial), items);
-  if (chosen) restore_version(QString::fromStdString(versions[static_cast<std::size_t>(*chosen)].id));
-  return true;
+void MainWindow::restore_from_history(const QString& serial) {
+  // Listed off the GUI thread: after a sync brought many versions, the first listing reads them all.
+  using Versions = std::optional<std::vector<history::Version>>;
+  history_keeper_->run<Versions>(
+      this,
+      [serial = serial.toStdString()]() -> Versions {
+        try {
+          if (!std::filesystem::exists(device::history_folder())) return std::nullopt;
+          return device::open_history().versions(serial);
+        } catch (const std::exception& e) {
+          // The backup files are still there to choose from.
+          qInfo("history not listed: %s", e.what());
+          return std::nullopt;
+        }
+      },
+      [this, serial](Versions versions) {
+        if (!session().idle()) return;
+        if (!versions || versions->empty()) {
+          restore_from_backup_files(serial);
+          return;
+        }
+        QStringList items;
+        for (const history::Version& version : *versions) {
+          const QString what = version.reads_as_configuration
+                                   ? say(Say::backup_objects, language_).arg(version.object_count)
+                                   : say(Say::not_a_configuration, language_);
+          items.append(QStringLiteral("%1 — %2 — %3 — %4: %5 — %6")
+                           .arg(local_time(version.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                say(action_say(version.action), language_),
+                                QString::fromStdString(version.short_id),
+                                QString::fromStdString(version.author.name),
+                                QString::fromStdString(version.summary), what));
+        }
+        const std::optional<int> chosen = dialogs_.choose_item(
+            this, say(Say::restore_title, language_), say(Say::restore_label, language_).arg(serial), items);
+        if (chosen)
+          restore_version(QString::fromStdString((*versions)[static_cast<std::size_t>(*chosen)].id));
+      });
 }
 
 void MainWindow::ask_technician_name() {

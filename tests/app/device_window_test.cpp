@@ -10,11 +10,12 @@
 
 #include "app/config_file.h"
 #include "app/window_fixture.h"
-#include "device/history_records.h"
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
 #include "core/text/json_writer.h"
+#include "device/backups.h"
+#include "device/history_records.h"
 #include "device/my_worker.h"
 
 namespace velk::app::test {
@@ -573,7 +574,7 @@ TEST_F(DeviceWindowTest, ABackupIsShownComparedAndWrittenBackAndTheEditorFollows
   dialogs.item_answers = {1};
   dialogs.yes_no_answers = {false};
   window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
-  ASSERT_EQ(dialogs.offered_items.size(), 1u);
+  ASSERT_TRUE(wait_until([&] { return dialogs.offered_items.size() == 1; }));
   ASSERT_EQ(dialogs.offered_items[0].size(), 2);
   EXPECT_NE(dialogs.offered_items[0][0].indexOf(QStringLiteral(" — запись — ")), -1);
   const std::string item = dialogs.offered_items[0][1].toStdString();
@@ -608,9 +609,23 @@ TEST_F(DeviceWindowTest, ABackupIsShownComparedAndWrittenBackAndTheEditorFollows
   ASSERT_TRUE(wait_until([] { return device::open_history().versions("A-1155").size() == 3; }));
   dialogs.item_answers = {};
   window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
-  ASSERT_EQ(dialogs.offered_items.size(), 3u);
+  ASSERT_TRUE(wait_until([&] { return dialogs.offered_items.size() == 3; }));
   ASSERT_EQ(dialogs.offered_items[2].size(), 3);
   EXPECT_NE(dialogs.offered_items[2][0].indexOf(QStringLiteral(" — восстановление — ")), -1);
+}
+
+// Without a history (nothing read or written since the backups were taken) the backup files are the list.
+TEST_F(DeviceWindowTest, WithoutAHistoryTheBackupFilesAreListed) {
+  wait_for_login();
+  const QByteArray kept = QByteArray::fromStdString(text::cp1251_encode(ZONE_AND_PUMP_CONFIG));
+  device::write_backup(QStringLiteral("A-1155"), kept, device::BackupReason::write);
+  window->findChild<QAction*>(QStringLiteral("restoreFromBackup"))->trigger();
+  ASSERT_TRUE(wait_until([&] { return dialogs.offered_items.size() == 1; }));
+  ASSERT_EQ(dialogs.offered_items[0].size(), 1);
+  const std::string item = dialogs.offered_items[0][0].toStdString();
+  EXPECT_NE(item.find(" — перед записью — A-1155 — объектов: 2 — " + std::to_string(kept.size()) + " байт"),
+            std::string::npos)
+      << item;
 }
 
 }  // namespace
