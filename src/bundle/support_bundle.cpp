@@ -8,6 +8,7 @@
 #include "core/parser/config_document.h"
 #include "core/text/cp1251.h"
 #include "core/text/json_reader.h"
+#include "platform/utc_time.h"
 
 namespace velk::bundle {
 namespace {
@@ -66,15 +67,7 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::string utc_iso_text(std::time_t time) {
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &time);
-#else
-  gmtime_r(&time, &parts);
-#endif
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text.data();
+  return platform::utc_time_text(time, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 std::vector<BundleFile> support_bundle_files(const BundleInputs& inputs) {

@@ -7,6 +7,7 @@
 #include "history/controller_folder.h"
 #include "history/git_handles.h"
 #include "history/history.h"
+#include "platform/utc_time.h"
 
 namespace velk::history {
 namespace {
@@ -15,16 +16,7 @@ constexpr const char* BRANCH = "refs/heads/main";
 constexpr const char* REMOTE_BRANCH = "refs/remotes/origin/main";
 
 std::string utc_text(git_time_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &time);
-#else
-  gmtime_r(&time, &parts);
-#endif
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
-  return text;
+  return platform::utc_time_text(static_cast<std::time_t>(seconds), "%Y-%m-%d %H:%M:%S UTC");
 }
 
 // The newest commit on one side (from `tip`, not below `base`) that brought the file at `path` as the
