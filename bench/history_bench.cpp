@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -30,7 +31,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t CONFIG_BYTES = 20 * 1024;
-constexpr int LISTED_VERSIONS = 1000;
+// 1,000 versions, the figure the README gives; the test run of the benchmarks asks for fewer
+// (VELK_BENCH_VERSIONS), since making a thousand commits is most of its time and none of its check.
+int listed_versions() {
+  const char* asked = std::getenv("VELK_BENCH_VERSIONS");
+  const int versions = asked != nullptr ? std::atoi(asked) : 0;
+  return versions > 0 ? versions : 1000;
+}
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -141,7 +148,8 @@ void list_versions(benchmark::State& state) {
   const QTemporaryDir folder;
   history::Repository history(std::filesystem::path(folder.path().toStdString()) / "history");
   const history::Author author{"Bench", "bench@example.com"};
-  for (int version = 0; version < LISTED_VERSIONS; ++version) {
+  const int wanted = listed_versions();
+  for (int version = 0; version < wanted; ++version) {
     history.commit("H1", configuration(version), history::Action::write, author);
   }
   // With 1: every file's size and objects unknown, as after a sync brought the versions of another
@@ -158,7 +166,7 @@ void list_versions(benchmark::State& state) {
     listed = versions.size();
     benchmark::DoNotOptimize(versions.data());
   }
-  if (listed != static_cast<std::size_t>(LISTED_VERSIONS)) state.SkipWithError("versions missing");
+  if (listed != static_cast<std::size_t>(wanted)) state.SkipWithError("versions missing");
   state.counters["versions"] = static_cast<double>(listed);
   state.counters["config_bytes"] = static_cast<double>(configuration(0).size());
 }
