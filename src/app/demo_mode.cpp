@@ -4,29 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/config_file.h"
 #include "bundle/support_bundle.h"
 #include "device/simulated_backend.h"
-#include "platform/files.h"
 #include "sim/controller.h"
 #include "sim/environment.h"
 
 namespace velk::app {
-namespace {
-
-std::string whole_file(const std::string& path) {
-  std::FILE* file = platform::open_file(platform::path_from_utf8(path), "rb");
-  if (file == nullptr) throw std::runtime_error("cannot open " + path);
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) throw std::runtime_error("cannot read " + path);
-  return bytes;
-}
-
-}  // namespace
 
 std::unique_ptr<device::HidBackend> demo_backend_of(std::shared_ptr<sim::Controller> controller) {
   return std::make_unique<device::SimulatedBackend>(std::vector{std::move(controller)});
@@ -61,7 +45,7 @@ std::unique_ptr<device::HidBackend> demo_backend(const std::string& config_file)
 std::shared_ptr<sim::Controller> bundle_demo_controller(const std::string& bundle_path) {
   bundle::OpenedBundle opened;
   try {
-    opened = bundle::open_support_bundle(whole_file(bundle_path));
+    opened = bundle::open_support_bundle(read_whole_file(QString::fromStdString(bundle_path)).toStdString());
   } catch (const std::exception& e) {
     throw std::runtime_error(bundle_path + ": " + e.what());
   }

@@ -50,35 +50,6 @@ Say action_say(const std::string& action) {
   return Say::history_backup;
 }
 
-// A version's bytes, or why not.
-struct VersionBytes {
-  std::string short_id;
-  std::string serial;
-  std::string bytes;
-  QDateTime time;
-  std::string error;
-};
-
-VersionBytes version_bytes(const std::string& version, const std::string& serial) {
-  VersionBytes found;
-  try {
-    const history::Repository history = device::open_history();
-    found.serial = serial.empty() ? history.serial_of(version) : serial;
-    found.bytes = history.show(version, found.serial);
-    for (const history::Version& known : history.versions(found.serial)) {
-      if (known.id.starts_with(version) || known.short_id == version) {
-        found.short_id = known.short_id;
-        found.time = local_time(known.time);
-        break;
-      }
-    }
-    if (found.short_id.empty()) found.short_id = version.substr(0, 7);
-  } catch (const std::exception& e) {
-    found.error = e.what();
-  }
-  return found;
-}
-
 }  // namespace
 
 void MainWindow::connect_history() {
@@ -144,14 +115,18 @@ void MainWindow::with_version(const QString& version, std::function<void(const V
   history_keeper_->run<VersionText>(
       this,
       [version = version.toStdString()] {
-        // A version knows its controller: the one it was recorded for, whichever is selected now.
-        const VersionBytes found = version_bytes(version, std::string());
         VersionText text;
-        text.error = found.error;
-        text.serial = found.serial;
-        text.bytes = found.bytes;
-        text.label = QString::fromStdString(found.short_id);
-        if (found.time.isValid()) text.label += found.time.toString(QStringLiteral(" (dd.MM.yyyy HH:mm)"));
+        try {
+          const history::Repository history = device::open_history();
+          // A version knows its controller: the one it was recorded for, whichever is selected now.
+          text.serial = history.serial_of(version);
+          text.bytes = history.show(version, text.serial);
+          const history::Repository::Stamp stamp = history.stamp_of(version);
+          text.label = QString::fromStdString(stamp.short_id) +
+                       local_time(stamp.time).toString(QStringLiteral(" (dd.MM.yyyy HH:mm)"));
+        } catch (const std::exception& e) {
+          text.error = e.what();
+        }
         return text;
       },
       [this, use = std::move(use)](VersionText text) {

@@ -396,6 +396,14 @@ std::string Repository::show(std::string_view version, const std::optional<std::
   return git::blob_bytes(repository, *blob);
 }
 
+Repository::Stamp Repository::stamp_of(std::string_view version) const {
+  const git::CommitPtr commit = commit_of(handle_->repository.get(), version);
+  const std::string id = git::id_text(*git_commit_id(commit.get()));
+  // The same time as the listing gives: the author's.
+  return {id.substr(0, 7),
+          Clock::time_point(std::chrono::seconds(git_commit_author(commit.get())->when.time))};
+}
+
 std::string Repository::serial_of(std::string_view version) const {
   git_repository* repository = handle_->repository.get();
   const git::CommitPtr commit = commit_of(repository, version);

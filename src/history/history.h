@@ -96,6 +96,12 @@ class Repository {
   // the controller the version was recorded for. Fails with HistoryError for an unknown version or one
   // that holds no file of that controller.
   std::string show(std::string_view version, const std::optional<std::string>& serial = std::nullopt) const;
+  // When a version was recorded and its short id, without listing the history. Fails as show does.
+  struct Stamp {
+    std::string short_id;
+    Clock::time_point time;
+  };
+  Stamp stamp_of(std::string_view version) const;
   // The serial a version was recorded for; fails as show does, and for a merge.
   std::string serial_of(std::string_view version) const;
   // The controller's newest version's bytes; nothing when the history has none.
